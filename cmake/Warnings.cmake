@@ -1,0 +1,36 @@
+# nubra_target_defaults(target): the project's compile settings for one of its targets.
+function(nubra_target_defaults target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(NUBRA_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# nubra_library(name SOURCES...): a static library of the project with its defaults.
+function(nubra_library name)
+  add_library(${name} STATIC ${ARGN})
+  nubra_target_defaults(${name})
+endfunction()
+
+# nubra_test(name LABEL label SOURCES... LIBS...): a GoogleTest executable registered with CTest.
+function(nubra_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  nubra_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABEL}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# nubra_add_modules(): adds every subfolder that has a CMakeLists.txt, in name order.
+# Each subfolder is one module with its own library, so modules can be added without
+# editing the folder above them.
+function(nubra_add_modules)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
