@@ -12,9 +12,9 @@ struct Clock {
   int targetFrameRate = 60;
 
   // Updated by the world every frame.
-  float deltaTime = 0.0f;            // scaled frame time (fixed step inside physics steps)
+  float deltaTime = 0.0f;  // scaled frame time (fixed step inside physics steps)
   float unscaledDeltaTime = 0.0f;
-  double time = 0.0;                 // scaled game time since start
+  double time = 0.0;  // scaled game time since start
   double unscaledTime = 0.0;
   double realtimeSinceStartup = 0.0;
   double fixedTime = 0.0;

@@ -82,9 +82,9 @@ class Component : public Trackable {
   SceneObject* m_owner = nullptr;
   Steps m_steps;
   bool m_enabled = true;
-  bool m_created = false;        // OnCreate ran
-  bool m_started = false;        // OnStart ran
-  bool m_live = false;           // enabled and in an active hierarchy: OnEnable ran, OnDisable not yet
+  bool m_created = false;  // OnCreate ran
+  bool m_started = false;  // OnStart ran
+  bool m_live = false;     // enabled and in an active hierarchy: OnEnable ran, OnDisable not yet
   bool m_startQueued = false;
   bool m_destroyRequested = false;
   bool m_destroyedCallbackRan = false;

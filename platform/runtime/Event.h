@@ -5,8 +5,8 @@
 // ever runs into an object that has already unsubscribed.
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>

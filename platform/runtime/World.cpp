@@ -285,7 +285,9 @@ void World::SendApplicationQuit() {
 // ---------------------------------------------------------------------------------------
 // Scenes
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { m_sceneBuilders[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+  m_sceneBuilders[std::move(name)] = std::move(builder);
+}
 
 bool World::HasScene(std::string_view name) const { return m_sceneBuilders.contains(std::string(name)); }
 
@@ -345,8 +347,10 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
   m_runningRoutine = outer;
   for (auto& e : m_routines)
     if (e.id == id) {
-      if (e.routine.done()) e.dead = true;
-      else ScheduleWait(e.routine.innermost().promise());
+      if (e.routine.done())
+        e.dead = true;
+      else
+        ScheduleWait(e.routine.innermost().promise());
       break;
     }
   if (m_runningRoutine == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead; });

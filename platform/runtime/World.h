@@ -26,6 +26,7 @@ class World {
 
   static World& Current();
   static World* CurrentOrNull() { return s_current; }
+  void MakeCurrent() { s_current = this; }
 
   Clock& clock() { return m_clock; }
   const Clock& clock() const { return m_clock; }

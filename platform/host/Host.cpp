@@ -1,0 +1,257 @@
+#include "platform/host/Host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/host/EventsFile.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/Paths.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/runtime/Console.h"
+#include "platform/runtime/Layers.h"
+#include "platform/runtime/Random.h"
+#include "platform/templates/TemplateLibrary.h"
+
+namespace Platform {
+
+using nlohmann::json;
+
+Host* Host::s_instance = nullptr;
+
+namespace {
+float ParsePositive(const std::string& v, const char* what) {
+  size_t used = 0;
+  float f = std::stof(v, &used);
+  if (used != v.size() || !(f > 0.0f) || !std::isfinite(f))
+    throw std::invalid_argument(std::string("expected ") + what + ", got '" + v + "'");
+  return f;
+}
+int64_t ParseCount(const std::string& v) {
+  size_t used = 0;
+  long long n = std::stoll(v, &used);
+  if (used != v.size() || n < 0) throw std::invalid_argument("expected a frame count, got '" + v + "'");
+  return n;
+}
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+}  // namespace
+
+Host::Host()
+    : m_types(std::make_unique<TypeRegistry>()),
+      m_templates(std::make_unique<TemplateLibrary>(*m_types)),
+      m_world(std::make_unique<World>()) {
+  s_instance = this;
+  m_run.dataDir = Paths::DefaultDataPath();
+  m_run.saveDir = Paths::DefaultPersistentDataPath();
+  RegisterCommonOptions();
+  RegisterCommonActions();
+}
+
+Host::~Host() {
+  EventsFile::Close();
+  Console::SetSink(nullptr);
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void Host::RegisterCommonOptions() {
+  auto& o = m_options;
+  o.AddFlag("--help", "show this help", [this] { m_run.help = true; });
+  o.AddFlag("--headless", "run without a window, at a fixed step, as fast as possible",
+            [this] { m_run.headless = true; });
+  o.Add("--data", "DIR", "designer content folder", [this](const std::string& v) { m_run.dataDir = v; });
+  o.Add("--save-dir", "DIR", "persistent data folder (save file, preferences)",
+        [this](const std::string& v) { m_run.saveDir = v; });
+  o.Add("--seed", "N", "seed of the random source",
+        [this](const std::string& v) { m_run.seed = static_cast<uint32_t>(ParseCount(v)); });
+  o.Add("--fixed-dt", "S", "frame step of headless runs in seconds",
+        [this](const std::string& v) { m_run.fixedDt = ParsePositive(v, "a step in seconds"); });
+  o.Add("--frames", "N", "stop after N frames", [this](const std::string& v) { m_run.frames = ParseCount(v); });
+  o.Add("--seconds", "S", "stop after S seconds of game time",
+        [this](const std::string& v) { m_run.seconds = ParsePositive(v, "a number of seconds"); });
+  o.Add("--script", "FILE", "scenario to play (JSON array of steps)",
+        [this](const std::string& v) { m_run.script = v; });
+  o.Add("--events", "FILE", "write one JSON object per event to FILE",
+        [this](const std::string& v) { m_run.events = v; });
+  o.Add("--screenshot", "FILE", "write a PNG of the last frame",
+        [this](const std::string& v) { m_run.screenshot = v; });
+  o.Add("--scene", "NAME", "start in this scene", [this](const std::string& v) { m_run.scene = v; });
+}
+
+void Host::RegisterCommonActions() {
+  auto& a = m_actions;
+  a.Register("quit", "end the run as a player closing the game", [this](const json&) { m_world->RequestQuit(); });
+  a.Register("pause", "the application goes to the background", [this](const json&) { SetPaused(true); });
+  a.Register("resume", "the application comes back", [this](const json&) { SetPaused(false); });
+  a.Register("snapshot", "write the state snapshot to the events file", [this](const json& step) {
+    json s = Snapshot();
+    if (step.contains("label")) s["label"] = step["label"];
+    EventsFile::Write("snapshot", s);
+  });
+  a.Register("log", "write {\"text\"} to the engine log",
+             [](const json& step) { Console::Info(step.value("text", std::string())); });
+  a.Register("time_scale", "set the time scale to {\"value\"}", [this](const json& step) {
+    if (!step.contains("value") || !step["value"].is_number()) throw std::invalid_argument("needs a number 'value'");
+    m_world->clock().timeScale = std::max(0.0f, step["value"].get<float>());
+  });
+}
+
+void Host::AddSnapshot(std::string name, std::function<json()> provider) {
+  m_snapshots.emplace_back(std::move(name), std::move(provider));
+}
+
+json Host::Snapshot() const {
+  json s = json::object();
+  s["frames"] = m_world->clock().frameCount;
+  s["gameTime"] = m_world->clock().time;
+  s["scene"] = m_world->activeScene().name();
+  s["objects"] = m_world->objectCount();
+  for (auto& [name, provider] : m_snapshots) s[name] = provider();
+  return s;
+}
+
+void Host::Boot() {
+  Paths::SetDataPath(m_run.dataDir);
+  Paths::SetPersistentDataPath(m_run.saveDir);
+  Paths::SetCachePath(m_run.saveDir / "cache");
+  std::error_code ec;
+  std::filesystem::create_directories(m_run.saveDir, ec);
+  Random::InitState(m_run.seed);
+  if (!m_run.events.empty()) {
+    if (!EventsFile::Open(m_run.events))
+      throw std::runtime_error("events file '" + m_run.events.string() + "' cannot be created");
+    Console::SetSink([](LogSeverity severity, std::string_view text) {
+      EventsFile::Write("log", {{"severity", Console::SeverityName(severity)}, {"text", text}});
+    });
+  }
+
+  // Layer names, then templates and scenes: designer data that cannot be used stops here.
+  if (auto text = ReadWholeFile(m_run.dataDir / "layers.json")) {
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array())
+      throw std::runtime_error("data file 'layers.json': expected {\"layers\": [\"Default\", ...]}");
+    Layers::Reset();
+    for (size_t i = 0; i < doc["layers"].size() && i < Layers::Count; ++i)
+      if (doc["layers"][i].is_string()) Layers::Define(static_cast<int>(i), doc["layers"][i].get<std::string>());
+  }
+  m_templates->LoadFolder(m_run.dataDir / "templates");
+  std::filesystem::path scenes = m_run.dataDir / "scenes";
+  if (std::filesystem::is_directory(scenes, ec)) {
+    for (auto& entry : std::filesystem::directory_iterator(scenes, ec)) {
+      if (entry.path().extension() != ".json") continue;
+      auto text = ReadWholeFile(entry.path());
+      json doc = text ? json::parse(*text, nullptr, false) : json();
+      if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw std::runtime_error("scene file '" + entry.path().string() + "': expected {\"objects\": [...]}");
+      // Each scene object is an inline template; check them now like any template.
+      std::string sceneName = entry.path().stem().string();
+      std::vector<std::string> ids;
+      for (size_t i = 0; i < doc["objects"].size(); ++i) {
+        std::string id = "scene:" + sceneName + "/" + std::to_string(i);
+        m_templates->Add(id, doc["objects"][i], entry.path().string());
+        ids.push_back(id);
+      }
+      m_templates->Validate();
+      m_world->RegisterScene(sceneName, [this, ids](World&, Scene&) {
+        for (auto& id : ids) m_templates->Instantiate(id);
+      });
+    }
+  }
+
+  Preferences::Reload();
+  Clock& k = m_world->clock();
+  k.fixedDeltaTime = m_run.fixedDt;
+  k.targetFrameRate = static_cast<int>(std::lround(1.0 / m_run.fixedDt));
+  onBoot.Invoke();
+  if (!m_run.script.empty()) m_player.Load(m_run.script, m_actions);
+}
+
+int Host::Run(int argc, const char* const* argv) {
+  try {
+    m_options.Parse(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "nubra: " << e.what() << "\n";
+    return 2;
+  }
+  if (m_run.help) {
+    std::cout << m_options.Usage() << "\nscenario actions:\n" << m_actions.Help();
+    return 0;
+  }
+  try {
+    Boot();
+  } catch (const std::exception& e) {
+    std::cerr << "nubra: cannot start: " << e.what() << "\n";
+    return 2;
+  }
+
+  std::unique_ptr<FrameDriver> driver;
+  if (!m_run.headless && m_windowFactory && HasDisplay()) driver = m_windowFactory(*this);
+  if (!driver) {
+    if (!m_run.headless) std::cerr << "nubra: no display, running the headless demo\n";
+    m_run.headless = true;
+    if (!m_run.frames && !m_run.seconds)
+      m_run.seconds = m_run.script.empty() ? 10.0 : std::max(1.0, m_player.lastStepTime() + 1.0);
+    driver = std::make_unique<FixedStepDriver>(m_run.fixedDt);
+  }
+  std::string start = !m_run.scene.empty() ? m_run.scene : m_startScene;
+  if (!start.empty() && !m_world->LoadScene(start)) {
+    std::cerr << "nubra: no scene named '" << start << "'\n";
+    return 2;
+  }
+  int code = Loop(*driver);
+  Shutdown();
+  return code;
+}
+
+int Host::Loop(FrameDriver& driver) {
+  double hostTime = 0.0;  // keeps running while the application is paused
+  double nextSecond = 1.0;
+  int64_t frames = 0;
+  float delta = 0.0f;
+  while (!m_world->quitRequested() && driver.BeginFrame(delta)) {
+    hostTime += delta;
+    m_player.Update(hostTime, m_actions);
+    if (m_world->quitRequested()) break;
+    if (!m_paused) m_world->Step(delta);
+    driver.EndFrame();
+    ++frames;
+    if (m_world->clock().time >= nextSecond) {
+      nextSecond += 1.0;
+      onEverySecond.Invoke();
+    }
+    if (m_run.frames && frames >= *m_run.frames) break;
+    if (m_run.seconds && hostTime >= *m_run.seconds - 1e-9) break;
+  }
+  return 0;
+}
+
+void Host::SetPaused(bool paused) {
+  if (m_paused == paused) return;
+  m_paused = paused;
+  EventsFile::Write("application", {{"paused", paused}});
+  m_world->SendApplicationFocus(!paused);
+  m_world->SendApplicationPause(paused);
+}
+
+void Host::Quit() {
+  if (m_quitDone) return;
+  m_quitDone = true;
+  EventsFile::Write("application", {{"quit", true}});
+  m_world->SendApplicationQuit();
+  Preferences::Save();
+}
+
+void Host::Shutdown() {
+  Quit();
+  onShutdown.Invoke();
+  json summary = Snapshot();
+  EventsFile::Write("summary", summary);
+  if (m_run.headless) std::cout << summary.dump(2) << std::endl;
+  EventsFile::Close();
+}
+
+}  // namespace Platform

@@ -1,0 +1,83 @@
+#pragma once
+// The program host: command line, paths, the world, modules, the frame loop, scripted
+// scenarios and the events file. Each module adds itself through a Register(Host&)
+// function called from main before Run().
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/host/FrameDriver.h"
+#include "platform/host/Options.h"
+#include "platform/host/Scenario.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/World.h"
+
+namespace Platform {
+
+class TypeRegistry;
+class TemplateLibrary;
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  static Host* Instance() { return s_instance; }
+
+  OptionRegistry& options() { return m_options; }
+  ScenarioActions& scenario() { return m_actions; }
+  TypeRegistry& types() { return *m_types; }
+  TemplateLibrary& templates() { return *m_templates; }
+  World& world() { return *m_world; }
+  const RunOptions& runOptions() const { return m_run; }
+
+  // Raised once the command line is read, paths are set and designer data is loaded:
+  // modules register scenes and set up their services here.
+  Event<> onBoot;
+  // Raised after the quit notification, before the process ends.
+  Event<> onShutdown;
+  // Raised every second of game time (snapshots for the events file).
+  Event<> onEverySecond;
+
+  // The scene the run starts in unless --scene says otherwise.
+  void SetStartScene(std::string name) { m_startScene = std::move(name); }
+  // Provided by the rendering module; used when a display exists and --headless is absent.
+  using WindowDriverFactory = std::function<std::unique_ptr<FrameDriver>(Host&)>;
+  void SetWindowDriverFactory(WindowDriverFactory factory) { m_windowFactory = std::move(factory); }
+  // Named state reported by the "snapshot" scenario step and the run summary.
+  void AddSnapshot(std::string name, std::function<nlohmann::json()> provider);
+  nlohmann::json Snapshot() const;
+
+  // Parses, boots, runs until the frame/second budget is used, the window closes or a
+  // quit is requested; returns the process exit code.
+  int Run(int argc, const char* const* argv);
+
+  // Ends the run as a player quitting: the quit notification, preferences saved.
+  void Quit();
+  void SetPaused(bool paused);
+  bool paused() const { return m_paused; }
+
+ private:
+  void RegisterCommonOptions();
+  void RegisterCommonActions();
+  void Boot();
+  int Loop(FrameDriver& driver);
+  void Shutdown();
+
+  static Host* s_instance;
+  OptionRegistry m_options;
+  ScenarioActions m_actions;
+  ScenarioPlayer m_player;
+  RunOptions m_run;
+  std::unique_ptr<TypeRegistry> m_types;
+  std::unique_ptr<TemplateLibrary> m_templates;
+  std::unique_ptr<World> m_world;
+  std::string m_startScene;
+  WindowDriverFactory m_windowFactory;
+  std::vector<std::pair<std::string, std::function<nlohmann::json()>>> m_snapshots;
+  bool m_paused = false;
+  bool m_quitDone = false;
+};
+
+}  // namespace Platform

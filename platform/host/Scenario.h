@@ -1,0 +1,50 @@
+#pragma once
+// Scripted runs: a JSON array of steps {"at": seconds, "do": action, ...}. Steps run in
+// order at the first frame boundary at or after their time (unscaled game time). Actions
+// are registered by the modules that own what they drive.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class ScenarioActions {
+ public:
+  // A handler throws std::invalid_argument when the step's fields are unusable.
+  using Handler = std::function<void(const nlohmann::json& step)>;
+  void Register(std::string name, std::string help, Handler handler);
+  bool Has(const std::string& name) const { return m_actions.contains(name); }
+  void Run(const nlohmann::json& step) const;
+  std::string Help() const;
+
+ private:
+  struct Action {
+    std::string help;
+    Handler handler;
+  };
+  std::map<std::string, Action> m_actions;
+};
+
+class ScenarioPlayer {
+ public:
+  // Reads and checks a script; throws std::invalid_argument naming the file and the step.
+  void Load(const std::filesystem::path& file, const ScenarioActions& actions);
+  void Load(const nlohmann::json& steps, const ScenarioActions& actions, const std::string& origin = "script");
+  // Runs every step due at `now`; a failing step is logged and the run goes on.
+  void Update(double now, const ScenarioActions& actions);
+  bool finished() const { return m_next >= m_steps.size(); }
+  double lastStepTime() const { return m_steps.empty() ? 0.0 : m_steps.back().at; }
+
+ private:
+  struct Step {
+    double at;
+    nlohmann::json body;
+  };
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+};
+
+}  // namespace Platform
