@@ -126,8 +126,8 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
   float angle = Angle(from, to);
-  if (angle == 0.0f) return to;
-  return SlerpUnclamped(from, to, std::min(1.0f, maxDegreesDelta / angle));
+  if (angle == 0.0f || maxDegreesDelta >= angle) return to;
+  return SlerpUnclamped(from, to, maxDegreesDelta / angle);
 }
 
 }  // namespace Platform

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and plays it: in a window when a display
+# exists, otherwise a headless demo run that prints its summary. Extra arguments go to nubra.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target nubra
+exec ./build/release/bin/nubra "$@"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The whole test suite: dependencies, formatting check, the debug build with warnings as
+# errors and its tests, then the address/undefined-sanitizer build and its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== formatting"
+bash scripts/check-format.sh
+
+echo "== debug build"
+cmake --preset dev -DNUBRA_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs"
+
+echo "== sanitizer build"
+cmake --preset asan -DNUBRA_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset asan -j "$jobs"
+echo "== all tests passed"

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/demo/DemoModule.h"
+#include "platform/host/Host.h"
+#include "platform/io/AtomicFile.h"
+
+namespace Platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostTest : public ::testing::Test {
+ protected:
+  HostTest() : dir(fs::temp_directory_path() / ("nubra-host-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~HostTest() override { fs::remove_all(dir); }
+  int Run(std::vector<std::string> args) {
+    Host host;
+    RegisterDemoModule(host);
+    host.SetStartScene("Demo");
+    args.insert(args.begin(), "nubra");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    return host.Run(static_cast<int>(argv.size()), argv.data());
+  }
+  std::vector<nlohmann::json> Events() {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dir / "events.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+  fs::path dir;
+};
+
+TEST_F(HostTest, AHeadlessRunPlaysTheScriptAndReportsTheSummary) {
+  std::ofstream(dir / "script.json") << R"([
+    {"at": 0.5, "do": "snapshot", "label": "half"},
+    {"at": 0.75, "do": "log", "text": "hello from the script"},
+    {"at": 1.0, "do": "pause"}, {"at": 1.5, "do": "resume"}
+  ])";
+  ASSERT_EQ(Run({"--headless", "--seconds", "2", "--save-dir", (dir / "save").string(), "--script",
+                 (dir / "script.json").string(), "--events", (dir / "events.jsonl").string()}),
+            0);
+  auto events = Events();
+  ASSERT_FALSE(events.empty());
+  const auto& summary = events.back();
+  EXPECT_EQ(summary["type"], "summary");
+  EXPECT_EQ(summary["scene"], "Demo");
+  EXPECT_EQ(summary["demo"]["spinners"], 2);
+  // Paused for half a second: the world ran 1.5 s of the 2 s budget.
+  EXPECT_NEAR(summary["gameTime"].get<double>(), 1.5, 0.02);
+  bool sawSnapshot = false, sawLog = false;
+  for (auto& e : events) {
+    sawSnapshot |= e["type"] == "snapshot" && e.value("label", "") == "half";
+    sawLog |= e["type"] == "log" && e.value("text", "") == "hello from the script";
+  }
+  EXPECT_TRUE(sawSnapshot);
+  EXPECT_TRUE(sawLog);
+}
+
+TEST_F(HostTest, BadCommandLinesAndScriptsStopTheStartWithAReason) {
+  EXPECT_EQ(Run({"--headless", "--no-such-option"}), 2);
+  EXPECT_EQ(Run({"--headless", "--fixed-dt", "-1"}), 2);
+  std::ofstream(dir / "bad.json") << R"([{"at": 1, "do": "fly"}])";
+  EXPECT_EQ(Run({"--headless", "--save-dir", (dir / "save").string(), "--script", (dir / "bad.json").string()}), 2);
+  EXPECT_EQ(Run({"--headless", "--save-dir", (dir / "save").string(), "--scene", "Nowhere"}), 2);
+}
+
+TEST_F(HostTest, ABrokenTemplateStopsTheStartNamingTheFile) {
+  fs::create_directories(dir / "data" / "templates");
+  std::ofstream(dir / "data" / "templates" / "broken.json") << R"({"name": "X", "components": [{"type": "Nope"}]})";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"--headless", "--data", (dir / "data").string(), "--save-dir", (dir / "save").string()}), 2);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("broken.json"), std::string::npos) << err;
+  EXPECT_NE(err.find("unknown component type 'Nope'"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace Platform

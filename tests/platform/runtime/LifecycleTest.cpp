@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "platform/runtime/World.h"
+
+namespace Platform {
+namespace {
+
+using ::testing::ElementsAre;
+using Testing::Recorder;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  LifecycleTest() { world.clock().fixedDeltaTime = 0.02f; }
+  World world;
+  std::vector<std::string> journal;
+};
+
+TEST_F(LifecycleTest, CallbacksRunInOrderAndStartPrecedesTheFirstSteps) {
+  SceneObject* o = world.CreateObject("A");
+  o->AddComponent<Recorder>(&journal, "a");
+  EXPECT_THAT(journal, ElementsAre("a:create", "a:enable"));
+  journal.clear();
+
+  world.Step(0.05f);  // 0.05 s holds two physics steps of 0.02 s
+  EXPECT_THAT(journal, ElementsAre("a:start", "a:physics", "a:physics", "a:frame", "a:late"));
+  journal.clear();
+  world.Step(0.03f);  // 0.01 left over + 0.03 = two more
+  EXPECT_THAT(journal, ElementsAre("a:physics", "a:physics", "a:frame", "a:late"));
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesAndReactivationDoesNotCreateOrStartAgain) {
+  SceneObject* parent = world.CreateObject("P");
+  SceneObject* child = world.CreateObject("C", &parent->transform());
+  child->AddComponent<Recorder>(&journal, "c", Steps::Frame);
+  world.Step(0.016f);
+  journal.clear();
+
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  world.Step(0.016f);
+  parent->SetActive(true);
+  world.Step(0.016f);
+  EXPECT_THAT(journal, ElementsAre("c:disable", "c:enable", "c:frame"));
+}
+
+TEST_F(LifecycleTest, ComponentsOfInactiveObjectsAreCreatedOnFirstActivation) {
+  SceneObject* o = world.CreateObject("Hidden");
+  o->SetActive(false);
+  o->AddComponent<Recorder>(&journal, "h");
+  world.Step(0.016f);
+  EXPECT_TRUE(journal.empty());
+  o->SetActive(true);
+  world.Step(0.016f);
+  // Two frames of 0.016 s fill one physics step of 0.02 s.
+  EXPECT_THAT(journal, ElementsAre("h:create", "h:enable", "h:start", "h:physics", "h:frame", "h:late"));
+}
+
+TEST_F(LifecycleTest, ComponentDisabledBeforeItsStartStartsWhenEnabled) {
+  SceneObject* o = world.CreateObject("A");
+  auto* r = o->AddComponent<Recorder>(&journal, "a", Steps::Frame);
+  r->SetEnabled(false);
+  world.Step(0.016f);
+  r->SetEnabled(true);
+  world.Step(0.016f);
+  EXPECT_THAT(journal, ElementsAre("a:create", "a:enable", "a:disable", "a:enable", "a:start", "a:frame"));
+}
+
+TEST_F(LifecycleTest, DestructionCompletesAtTheEndOfTheFrameAndHandlesGoEmpty) {
+  SceneObject* parent = world.CreateObject("P");
+  SceneObject* child = world.CreateObject("C", &parent->transform());
+  auto* r = child->AddComponent<Recorder>(&journal, "c", Steps::Frame);
+  Ref<SceneObject> parentRef = parent, childRef = child;
+  Ref<Recorder> recorderRef = r;
+
+  // Another component asks for the destruction during its frame step.
+  SceneObject* killer = world.CreateObject("K");
+  auto* k = killer->AddComponent<Recorder>(nullptr, "k", Steps::Frame);
+  k->onFrame = [&](Recorder&) {
+    world.Destroy(parent);
+    EXPECT_TRUE(parentRef) << "still there until the frame ends";
+  };
+  world.Step(0.016f);
+
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(recorderRef);
+  EXPECT_EQ(recorderRef.get(), nullptr);
+  EXPECT_EQ(world.objectCount(), 1u);
+  EXPECT_THAT(journal, ElementsAre("c:create", "c:enable", "c:start", "c:frame", "c:disable", "c:destroy"));
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+  SceneObject* o = world.CreateObject("A");
+  auto* a = o->AddComponent<Recorder>(&journal, "a", Steps::Frame);
+  o->AddComponent<Recorder>(&journal, "b", Steps::Frame);
+  world.Step(0.016f);
+  journal.clear();
+  Ref<Recorder> aRef = a;
+  world.Destroy(a);
+  world.Step(0.016f);
+  EXPECT_FALSE(aRef);
+  EXPECT_EQ(o->components().size(), 1u);
+  EXPECT_THAT(journal, ElementsAre("a:frame", "b:frame", "a:disable", "a:destroy"));
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringAFrameStepJoinTheNextFrame) {
+  SceneObject* o = world.CreateObject("A");
+  auto* spawner = o->AddComponent<Recorder>(&journal, "s", Steps::Frame);
+  bool spawned = false;
+  spawner->onFrame = [&](Recorder& self) {
+    if (!spawned) self.sceneObject().AddComponent<Recorder>(&journal, "n", Steps::Frame);
+    spawned = true;
+  };
+  world.Step(0.016f);
+  world.Step(0.016f);
+  EXPECT_THAT(journal, ElementsAre("s:create", "s:enable", "s:start", "s:frame", "n:create", "n:enable", "n:start",
+                                   "s:frame", "n:frame"));
+}
+
+TEST_F(LifecycleTest, LookupsWalkChildrenAndAncestors) {
+  SceneObject* root = world.CreateObject("Root");
+  SceneObject* mid = world.CreateObject("Mid", &root->transform());
+  SceneObject* leaf = world.CreateObject("Leaf", &mid->transform());
+  auto* r = leaf->AddComponent<Recorder>();
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r);
+  EXPECT_EQ(root->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(leaf->GetComponentInParent<Recorder>(), r);
+  auto* top = root->AddComponent<Recorder>();
+  EXPECT_EQ(mid->GetComponentInParent<Recorder>(), top);
+  EXPECT_EQ(root->transform().Find("Mid/Leaf"), &leaf->transform());
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), top);
+  std::vector<Recorder*> all;
+  root->GetComponentsInChildren(all, true);
+  EXPECT_EQ(all.size(), 2u);
+}
+
+TEST_F(LifecycleTest, StepListsCallOnlyTheDeclaredSteps) {
+  SceneObject* o = world.CreateObject("A");
+  o->AddComponent<Recorder>(&journal, "f", Steps::Frame);
+  o->AddComponent<Recorder>(&journal, "l", Steps::Late);
+  o->AddComponent<Recorder>(&journal, "n", Steps::None);
+  world.Step(0.02f);
+  journal.erase(std::remove_if(journal.begin(), journal.end(),
+                               [](const std::string& s) {
+                                 return s.find(":frame") == std::string::npos && s.find(":late") == std::string::npos &&
+                                        s.find(":physics") == std::string::npos;
+                               }),
+                journal.end());
+  EXPECT_THAT(journal, ElementsAre("f:frame", "l:late"));
+}
+
+TEST_F(LifecycleTest, TransformsCombineThroughTheHierarchy) {
+  SceneObject* parent = world.CreateObject("P");
+  SceneObject* child = world.CreateObject("C", &parent->transform());
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  child->transform().SetLocalPosition({0, 0, 1});  // one unit ahead of the parent
+  Vector3 p = child->transform().position();
+  EXPECT_NEAR(p.x, 11.0f, 1e-5f);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+
+  child->transform().SetParent(nullptr);  // keeps its world pose
+  EXPECT_NEAR(child->transform().position().x, 11.0f, 1e-5f);
+  EXPECT_NEAR(child->transform().eulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(child->scene(), &world.activeScene());
+}
+
+}  // namespace
+}  // namespace Platform
