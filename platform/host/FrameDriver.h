@@ -1,6 +1,9 @@
 #pragma once
 // Where frames come from. Headless runs step a fixed time as fast as the CPU allows; the
 // window driver (rendering module) takes real time, input events and presents frames.
+#include <chrono>
+#include <thread>
+
 namespace Platform {
 
 class World;
@@ -25,6 +28,28 @@ class FixedStepDriver final : public FrameDriver {
 
  private:
   float m_step;
+};
+
+// Real time without a window: frames take wall-clock time, throttled to a frame rate.
+class RealTimeDriver final : public FrameDriver {
+ public:
+  explicit RealTimeDriver(int targetFrameRate) : m_frame(std::chrono::duration<double>(1.0 / targetFrameRate)) {}
+  bool BeginFrame(float& delta) override {
+    auto now = Clock::now();
+    if (m_last.time_since_epoch().count() == 0) m_last = now - std::chrono::duration_cast<Clock::duration>(m_frame);
+    delta = std::chrono::duration<float>(now - m_last).count();
+    m_last = now;
+    return true;
+  }
+  void EndFrame() override {
+    auto next = m_last + std::chrono::duration_cast<Clock::duration>(m_frame);
+    std::this_thread::sleep_until(next);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> m_frame;
+  Clock::time_point m_last{};
 };
 
 }  // namespace Platform

@@ -63,6 +63,8 @@ void Host::RegisterCommonOptions() {
   o.AddFlag("--help", "show this help", [this] { m_run.help = true; });
   o.AddFlag("--headless", "run without a window, at a fixed step, as fast as possible",
             [this] { m_run.headless = true; });
+  o.AddFlag("--realtime", "headless frames take real time (throttled to the frame rate)",
+            [this] { m_run.realtime = true; });
   o.Add("--data", "DIR", "designer content folder", [this](const std::string& v) { m_run.dataDir = v; });
   o.Add("--save-dir", "DIR", "persistent data folder (save file, preferences)",
         [this](const std::string& v) { m_run.saveDir = v; });
@@ -195,7 +197,10 @@ int Host::Run(int argc, const char* const* argv) {
     m_run.headless = true;
     if (!m_run.frames && !m_run.seconds)
       m_run.seconds = m_run.script.empty() ? 10.0 : std::max(1.0, m_player.lastStepTime() + 1.0);
-    driver = std::make_unique<FixedStepDriver>(m_run.fixedDt);
+    if (m_run.realtime)
+      driver = std::make_unique<RealTimeDriver>(m_world->clock().targetFrameRate);
+    else
+      driver = std::make_unique<FixedStepDriver>(m_run.fixedDt);
   }
   std::string start = !m_run.scene.empty() ? m_run.scene : m_startScene;
   if (!start.empty() && !m_world->LoadScene(start)) {

@@ -23,6 +23,7 @@ struct RunOptions {
   std::filesystem::path screenshot;
   std::string scene;  // start directly in this scene (development)
   bool help = false;
+  bool realtime = false;  // headless, but frames take wall-clock time
 };
 
 class OptionRegistry {
