@@ -26,7 +26,9 @@ void PreferenceStore::Load() {
   }
   for (auto& [key, entry] : doc.items()) {
     if (!entry.is_object() || entry.size() != 1) continue;
-    auto& [kind, value] = *entry.items().begin();
+    auto only = entry.begin();
+    const std::string& kind = only.key();
+    const json& value = only.value();
     if (kind == "int" && value.is_number_integer())
       m_values[key] = value.get<int>();
     else if (kind == "float" && value.is_number())
