@@ -1,0 +1,105 @@
+#pragma once
+// Collision shapes attached to scene objects. A collider belongs to the nearest enabled
+// RigidBody on its object or an ancestor (several colliders make one compound body);
+// without one it is static geometry. Triggers report overlaps and never push.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/Vector3.h"
+#include "platform/runtime/Component.h"
+
+class btCollisionShape;
+class btCollisionObject;
+class btTriangleMesh;
+
+namespace Platform {
+
+class RigidBody;
+class PhysicsScene;
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool m_isTrigger = false;
+  Vector3 m_center;  // in the object's local space
+
+  bool isTrigger() const { return m_isTrigger; }
+  void SetTrigger(bool trigger);
+  Vector3 center() const { return m_center; }
+  void SetCenter(Vector3 c);
+  // The body this collider moves with, or none for static geometry.
+  RigidBody* attachedRigidBody() const { return m_attachedBody; }
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+  uint32_t id() const { return m_id; }
+
+  // Shape or placement fields changed through code: rebuilds the shape before the next step.
+  void ShapeChanged();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  // The shape in the object's local frame, scaled by `scale`; offset by m_center outside.
+  virtual std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) = 0;
+
+ private:
+  friend class PhysicsScene;
+  PhysicsScene* m_scene = nullptr;
+  RigidBody* m_attachedBody = nullptr;
+  std::unique_ptr<btCollisionShape> m_shape;
+  std::unique_ptr<btCollisionObject> m_object;  // own object: static geometry or a trigger
+  RigidBody* m_followBody = nullptr;            // own object that follows a body (triggers)
+  int m_childIndex = -1;                        // index in the body's compound
+  uint32_t m_seenStamp = 0;
+  uint32_t m_id = 0;
+  bool m_dirtyQueued = false;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  Vector3 m_size = Vector3::one();
+
+ protected:
+  std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  float m_radius = 0.5f;
+
+ protected:
+  std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  float m_radius = 0.5f;
+  float m_height = 2.0f;  // end to end, caps included
+  int m_direction = 1;    // axis of the capsule: 0 = x, 1 = y, 2 = z
+
+ protected:
+  std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;
+};
+
+// A mesh given as vertices and triangle indices. Convex meshes use their hull and may move
+// with a body; non-convex meshes are static geometry only (on a body their hull is used).
+class MeshCollider final : public Collider {
+ public:
+  MeshCollider();
+  ~MeshCollider() override;
+  bool m_convex = false;
+  std::vector<Vector3> m_vertices;
+  std::vector<int> m_triangles;
+
+ protected:
+  std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;
+
+ private:
+  std::unique_ptr<btTriangleMesh> m_mesh;
+};
+
+}  // namespace Platform

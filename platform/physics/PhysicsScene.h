@@ -1,0 +1,90 @@
+#pragma once
+// The simulation of one world over Bullet. Created with the first collider or body of a
+// world and stepped from the world's physics step; game code uses the components and the
+// Physics queries, not this class.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Layers.h"
+
+class btCollisionObject;
+
+namespace Platform {
+
+class World;
+class Collider;
+class RigidBody;
+
+class PhysicsScene {
+ public:
+  static PhysicsScene& For(World& world);
+  static PhysicsScene* Find(const World& world);
+  ~PhysicsScene();
+
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ColliderChanged(Collider& c);
+  void AddBody(RigidBody& b);
+  void RemoveBody(RigidBody& b);
+  void BodyChanged(RigidBody& b);
+
+  // One step of `dt` seconds: transforms in, forces and drag, Bullet, transforms out, contacts.
+  void Simulate(float dt);
+  // Builds pending shapes and bodies; queries call it so new colliders are hit at once.
+  void SyncStructure();
+  void SyncTransforms();
+
+  bool Raycast(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers, RaycastHit* hit);
+  int RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers,
+                 std::vector<RaycastHit>& out);
+  int OverlapSphere(Vector3 center, float radius, Collider** out, int capacity, LayerMask mask, QueryTriggers triggers);
+
+  Vector3 gravity() const { return m_gravity; }
+  void SetGravity(Vector3 g) { m_gravity = g; }
+  size_t colliderCount() const { return m_colliders.size(); }
+  size_t bodyCount() const { return m_bodies.size(); }
+
+  struct Impl;
+
+ private:
+  explicit PhysicsScene(World& world);
+  void Resolve(Collider& c);
+  void Detach(Collider& c);
+  void RebuildBody(RigidBody& b);
+  void AddBodyToWorld(RigidBody& b);
+  void RemoveBodyFromWorld(RigidBody& b);
+  void PlaceOwnObject(Collider& c);
+  void SweepBack(RigidBody& b);
+  void GatherContacts();
+  void DispatchContacts();
+  void MaybeRelease();
+
+  World& m_world;
+  SubscriptionId m_subscription = 0;
+  std::unique_ptr<Impl> m_impl;
+  std::vector<Collider*> m_colliders;
+  std::vector<RigidBody*> m_bodies;
+  std::vector<Collider*> m_dirty;
+  std::vector<RigidBody*> m_dirtyBodies;
+  Vector3 m_gravity{0.0f, -9.81f, 0.0f};
+  uint32_t m_nextId = 0;
+  bool m_dispatching = false;
+
+  struct Pair {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+    Ref<Collider> refA, refB;
+    bool trigger;
+    int firstPoint, pointCount;  // into m_points
+  };
+  std::vector<Pair> m_current, m_previous;
+  std::vector<ContactPoint> m_points;   // as seen from pair.a
+  std::vector<ContactPoint> m_flipped;  // scratch: as seen from pair.b
+};
+
+}  // namespace Platform

@@ -1,0 +1,256 @@
+#include <cmath>
+
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace Platform::Testing {
+namespace {
+
+using Forces = PhysicsTest;
+
+struct ModeCase {
+  ForceMode mode;
+  float expectedDvForMass4;  // a push of 8 along x on a body of mass 4, over one step
+};
+
+TEST_F(Forces, EachModeScalesWithMassAndStepAsDefined) {
+  const ModeCase cases[] = {
+      {ForceMode::Force, 8.0f / 4.0f * kDt},
+      {ForceMode::Acceleration, 8.0f * kDt},
+      {ForceMode::Impulse, 8.0f / 4.0f},
+      {ForceMode::VelocityChange, 8.0f},
+  };
+  for (const ModeCase& c : cases) {
+    RigidBody* light = Ball("light", {0, 0, 0}, 1.0f);
+    RigidBody* heavy = Ball("heavy", {10, 0, 0}, 4.0f);
+    light->m_useGravity = heavy->m_useGravity = false;
+    Steps(1);
+    light->AddForce({8, 0, 0}, c.mode);
+    heavy->AddForce({8, 0, 0}, c.mode);
+    Steps(1);
+    EXPECT_NEAR(heavy->velocity().x, c.expectedDvForMass4, 1e-4f) << int(c.mode);
+    bool massIndependent = c.mode == ForceMode::Acceleration || c.mode == ForceMode::VelocityChange;
+    float ratio = light->velocity().x / heavy->velocity().x;
+    EXPECT_NEAR(ratio, massIndependent ? 1.0f : 4.0f, 1e-3f) << int(c.mode);
+    Destroy(&light->sceneObject());
+    Destroy(&heavy->sceneObject());
+    Steps(1);
+  }
+}
+
+TEST_F(Forces, AccelerationTorqueIgnoresMassButForceAtPositionDoesNot) {
+  RigidBody* light = Ball("light", {0, 0, 0}, 1.0f);
+  RigidBody* heavy = Ball("heavy", {10, 0, 0}, 5.0f);
+  light->m_useGravity = heavy->m_useGravity = false;
+  Steps(1);
+  light->AddRelativeTorque({0, 2, 0}, ForceMode::Acceleration);
+  heavy->AddRelativeTorque({0, 2, 0}, ForceMode::Acceleration);
+  Steps(1);
+  EXPECT_NEAR(light->angularVelocity().y, 2 * kDt, 1e-5f);
+  EXPECT_NEAR(heavy->angularVelocity().y, 2 * kDt, 1e-5f);
+
+  light->SetAngularVelocity({});
+  heavy->SetAngularVelocity({});
+  light->AddForceAtPosition({0, 0, 10}, light->position() + Vector3{1, 0, 0});
+  heavy->AddForceAtPosition({0, 0, 10}, heavy->position() + Vector3{1, 0, 0});
+  Steps(1);
+  // Off-centre push: spin about y, five times weaker on the body five times heavier.
+  EXPECT_LT(light->angularVelocity().y, -1e-3f);
+  EXPECT_NEAR(light->angularVelocity().y / heavy->angularVelocity().y, 5.0f, 1e-2f);
+  EXPECT_NEAR(light->velocity().z / heavy->velocity().z, 5.0f, 1e-2f);
+}
+
+TEST_F(Forces, RelativeForceFollowsTheBodyAndLocalVelocityReadsIt) {
+  RigidBody* rb = Ball("car", {0, 0, 0});
+  rb->m_useGravity = false;
+  rb->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  Steps(1);
+  rb->AddRelativeForce({0, 0, 3}, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_NEAR(rb->velocity().x, 3.0f, 1e-4f);  // local forward is world +x after a 90° yaw
+  EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-4f);
+  EXPECT_NEAR(rb->localVelocity().z, 3.0f, 1e-4f);
+}
+
+TEST_F(Forces, ExplosionPushesAwayFadesWithDistanceAndIsDefinedOnTheCentre) {
+  RigidBody* near = Ball("near", {1, 0, 0});
+  RigidBody* far = Ball("far", {0, 0, 5});
+  RigidBody* centred = Ball("centred", {20, 0, 0});
+  RigidBody* outside = Ball("outside", {0, 0, -30});
+  for (RigidBody* b : {near, far, centred, outside}) b->m_useGravity = false;
+  Steps(1);
+  for (RigidBody* b : {near, far, outside}) b->AddExplosionForce(10, {0, 0, 0}, 10, 0, ForceMode::VelocityChange);
+  centred->AddExplosionForce(10, {20, 0, 0}, 10, 0, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_NEAR(near->velocity().x, 9.0f, 1e-3f);
+  EXPECT_NEAR(far->velocity().z, 5.0f, 1e-3f);
+  EXPECT_NEAR(centred->velocity().y, 10.0f, 1e-3f);
+  EXPECT_FALSE(std::isnan(centred->velocity().x));
+  EXPECT_EQ(outside->velocity(), Vector3::zero());
+}
+
+TEST_F(Forces, DragScalesVelocityOncePerStep) {
+  RigidBody* rb = Ball("b", {0, 0, 0});
+  rb->m_useGravity = false;
+  rb->m_drag = 3.0f;
+  rb->m_angularDrag = 2.0f;
+  Steps(1);
+  rb->SetVelocity({10, 0, 0});
+  rb->SetAngularVelocity({0, 4, 0});
+  Steps(5);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::pow(1.0f / (1.0f + 3.0f * kDt), 5.0f), 1e-4f);
+  EXPECT_NEAR(rb->angularVelocity().y, 4.0f * std::pow(1.0f / (1.0f + 2.0f * kDt), 5.0f), 1e-4f);
+}
+
+TEST_F(Forces, GravityFlagKinematicFlagAndFrozenAxes) {
+  RigidBody* falling = Ball("falling", {0, 10, 0});
+  RigidBody* floating = Ball("floating", {5, 10, 0});
+  floating->m_useGravity = false;
+  RigidBody* kinematic = Ball("kinematic", {10, 10, 0});
+  kinematic->SetKinematic(true);
+  RigidBody* locked = Ball("locked", {15, 10, 0});
+  locked->SetConstraints(FreezePositionY | FreezeRotation);
+  Steps(30);
+  EXPECT_LT(falling->position().y, 9.0f);
+  EXPECT_FLOAT_EQ(floating->position().y, 10.0f);
+  EXPECT_FLOAT_EQ(kinematic->position().y, 10.0f);
+  EXPECT_NEAR(locked->position().y, 10.0f, 1e-4f);
+  kinematic->MovePosition({10, 12, 0});
+  Steps(1);
+  EXPECT_FLOAT_EQ(kinematic->position().y, 12.0f);
+}
+
+TEST_F(Forces, BodyComesToRestOnStaticGroundAndTransformTeleports) {
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  RigidBody* rb = Ball("ball", {0, 3, 0});
+  Steps(120);
+  EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
+  rb->transform().SetPosition({3, 5, 0});  // game code moves the object: the body follows
+  Steps(1);
+  EXPECT_NEAR(rb->position().x, 3.0f, 1e-4f);
+  EXPECT_GT(rb->position().y, 4.5f);
+}
+
+TEST_F(Forces, ContinuousModeStopsAFastBodyThatDiscreteModeLetsThrough) {
+  Box("wall", {0, 0, 10}, {40, 10, 0.2f});
+  RigidBody* discrete = Ball("discrete", {-5, 0, 0}, 1.0f, 0.2f);
+  RigidBody* continuous = Ball("continuous", {5, 0, 0}, 1.0f, 0.2f);
+  continuous->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  for (RigidBody* rb : {discrete, continuous}) rb->m_useGravity = false;
+  Steps(1);
+  for (RigidBody* rb : {discrete, continuous}) rb->SetVelocity({0, 0, 200});
+  Steps(10);
+  EXPECT_GT(discrete->position().z, 10.0f);
+  EXPECT_LT(continuous->position().z, 10.0f);
+}
+
+using Queries = PhysicsTest;
+
+TEST_F(Queries, RaycastReportsTheNearestHitOnMaskedLayers) {
+  Box("near", {0, 0, 5}, {2, 2, 2}, 8);
+  Box("far", {0, 0, 10}, {2, 2, 2}, 0);
+  SceneObject* trigger = Box("trigger", {0, 0, 2}, {2, 2, 2}, 0);
+  trigger->GetComponent<BoxCollider>()->m_isTrigger = true;
+  trigger->GetComponent<BoxCollider>()->ShapeChanged();
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name(), "near");
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 4.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask(1u << 0)));
+  EXPECT_EQ(hit.collider->sceneObject().name(), "far");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.5f));  // too short; trigger ignored
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::Everything(), QueryTriggers::Collide));
+  EXPECT_EQ(hit.collider->sceneObject().name(), "trigger");
+
+  std::vector<RaycastHit> all;
+  ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all), 2);
+  EXPECT_EQ(all[0].collider->sceneObject().name(), "near");
+  EXPECT_EQ(all[1].collider->sceneObject().name(), "far");
+  EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all, 100, LayerMask(1u << 8)), 1);
+}
+
+TEST_F(Queries, RaycastNamesTheChildColliderOfACompoundBody) {
+  SceneObject* car = world.CreateObject("car");
+  auto* rb = car->AddComponent<RigidBody>();
+  rb->m_useGravity = false;
+  car->AddComponent<BoxCollider>()->m_size = {1, 1, 1};
+  SceneObject* nose = world.CreateObject("nose", &car->transform());
+  nose->transform().SetLocalPosition({0, 0, 3});
+  nose->SetLayer(9);
+  nose->AddComponent<SphereCollider>()->m_radius = 0.5f;
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_EQ(&hit.collider->sceneObject(), nose);
+  EXPECT_EQ(hit.rigidBody(), rb);
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+  // The child's own layer decides the mask, not the body's.
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 100, LayerMask(1u << 0)));
+  EXPECT_EQ(&hit.collider->sceneObject(), car);
+
+  // Moving the child inside the body moves its shape.
+  nose->transform().SetLocalPosition({0, 0, 5});
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-2f);
+}
+
+TEST_F(Queries, OverlapSphereFillsTheCallersBufferWithMaskedColliders) {
+  Box("a", {1, 0, 0}, {1, 1, 1}, 0);
+  Box("b", {-1, 0, 0}, {1, 1, 1}, 8);
+  Box("c", {0, 0, 1.2f}, {1, 1, 1}, 0);
+  Box("far", {10, 0, 0}, {1, 1, 1}, 0);
+  Collider* buffer[8] = {};
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 1.0f, buffer, 8), 3);
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 1.0f, buffer, 8, LayerMask(1u << 8)), 1);
+  EXPECT_EQ(buffer[0]->sceneObject().name(), "b");
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 1.0f, buffer, 2), 2);  // capacity respected
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.1f, buffer, 8), 0);
+}
+
+TEST_F(Queries, MeshAndCapsuleShapesAreHit) {
+  SceneObject* ramp = world.CreateObject("ramp");
+  auto* mesh = ramp->AddComponent<MeshCollider>();
+  mesh->m_vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  mesh->m_triangles = {0, 2, 1, 0, 3, 2};
+  SceneObject* pole = world.CreateObject("pole");
+  pole->transform().SetPosition({0, 0, 20});
+  auto* cap = pole->AddComponent<CapsuleCollider>();
+  cap->m_radius = 0.5f;
+  cap->m_height = 4.0f;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, mesh);
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);  // top of the cap: half the height
+}
+
+TEST_F(Queries, LayerMatrixLetsABodyFallThroughIgnoredLayers) {
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20}, 9);
+  Box("other ground", {30, -0.5f, 0}, {20, 1, 20}, 0);
+  RigidBody* ghost = Ball("ghost", {0, 2, 0});
+  ghost->sceneObject().SetLayer(8);
+  RigidBody* solid = Ball("solid", {30, 2, 0});
+  solid->sceneObject().SetLayer(8);
+  Steps(90);
+  EXPECT_LT(ghost->position().y, -1.0f);
+  EXPECT_NEAR(solid->position().y, 0.5f, 0.05f);
+}
+
+TEST(PhysicsWithoutWorldContent, QueriesFindNothing) {
+  World w;
+  w.MakeCurrent();
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}, hit));
+  Collider* buf[1];
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 5, buf, 1), 0);
+}
+
+}  // namespace
+}  // namespace Platform::Testing
