@@ -1,0 +1,90 @@
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "platform/runtime/Console.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace Platform {
+
+MeshRenderer::~MeshRenderer() {
+  if (std::erase(s_all, this) && m_static) MarkStaticDirty();
+}
+
+Material& MeshRenderer::material() {
+  if (!m_ownMaterial) {
+    m_ownMaterial = std::make_unique<Material>(m_material);
+    if (m_ownMaterial->HasProperty("_Color")) m_ownMaterial->SetColor("_Color", m_color);
+    if (!m_texture.empty()) m_ownMaterial->SetTexture("_MainTex", m_texture);
+  }
+  return *m_ownMaterial;
+}
+
+const std::shared_ptr<const Mesh>& MeshRenderer::mesh() {
+  if (!m_meshData) {
+    m_meshData = PrimitiveMesh(m_mesh);
+    if (!m_meshData) {
+      Console::Warning("MeshRenderer on '" + sceneObject().name() + "': no mesh named '" + m_mesh + "', drawing a box");
+      m_meshData = PrimitiveMesh("box");
+    }
+  }
+  return m_meshData;
+}
+
+void MeshRenderer::SetMesh(const std::string& name) {
+  m_mesh = name;
+  m_meshData.reset();
+  if (m_static) MarkStaticDirty();
+}
+
+void MeshRenderer::OnCreate() {
+  material();
+  mesh();
+}
+
+void MeshRenderer::OnEnable() {
+  if (std::find(s_all.begin(), s_all.end(), this) == s_all.end()) s_all.push_back(this);
+  if (m_static) MarkStaticDirty();
+}
+
+void MeshRenderer::OnDisable() {
+  std::erase(s_all, this);
+  if (m_static) MarkStaticDirty();
+}
+
+Light::~Light() { std::erase(s_all, this); }
+void Light::OnEnable() {
+  if (std::find(s_all.begin(), s_all.end(), this) == s_all.end()) s_all.push_back(this);
+}
+void Light::OnDisable() { std::erase(s_all, this); }
+
+namespace {
+RenderSettings& SettingsSlot() {
+  static RenderSettings s;
+  return s;
+}
+}  // namespace
+
+RenderSettings& RenderSettings::Current() { return SettingsSlot(); }
+void RenderSettings::Reset() { SettingsSlot() = RenderSettings{}; }
+
+void SceneLighting::OnEnable() {
+  RenderSettings& s = RenderSettings::Current();
+  s.ambientLight = m_ambient;
+  s.fog = m_fog;
+  s.fogColor = m_fogColor;
+  s.fogStart = m_fogStart;
+  s.fogEnd = m_fogEnd;
+  if (m_sky) {
+    auto sky = std::make_shared<Material>("Skybox/Nubra");
+    sky->SetColor("_Color", m_skyColor);
+    sky->SetColor("_HorizonColor", m_horizonColor);
+    sky->SetTexture("_MainTex", m_skyTexture);
+    sky->SetVector("_Tiling", {m_skyTiling.x, m_skyTiling.y, 0, 0});
+    s.skybox = std::move(sky);
+  } else {
+    s.skybox.reset();
+  }
+}
+
+}  // namespace Platform

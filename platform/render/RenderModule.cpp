@@ -1,0 +1,129 @@
+#include "platform/render/RenderModule.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/host/EventsFile.h"
+#include "platform/host/Host.h"
+#include "platform/render/GLContext.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Console.h"
+#include "platform/templates/TemplateLibrary.h"
+
+namespace Platform {
+
+RenderService& RenderService::Instance() {
+  static RenderService s;
+  return s;
+}
+
+void RenderService::SetWindowRenderer(Renderer* renderer, int width, int height) {
+  m_window = renderer;
+  m_windowW = width;
+  m_windowH = height;
+}
+
+Renderer* RenderService::OffscreenRenderer() {
+  if (m_offscreen) {
+    m_gl->MakeCurrent();
+    return m_offscreen.get();
+  }
+  if (m_glFailed) return nullptr;
+  std::string error;
+  m_gl = OffscreenGL::Create(screenWidth(), screenHeight(), &error);
+  if (!m_gl) {
+    m_glFailed = true;
+    Console::Error("no GL context for offscreen rendering (" + error + ")");
+    return nullptr;
+  }
+  m_gl->MakeCurrent();
+  m_offscreen = CreateGLRenderer();
+  return m_offscreen.get();
+}
+
+void RenderService::ReleaseOffscreen() {
+  m_offscreen.reset();
+  m_gl.reset();
+}
+
+bool RenderService::Screenshot(World& world, const std::filesystem::path& file) {
+  Renderer* r = m_window;
+  int w = m_windowW, h = m_windowH;
+  if (!r) {
+    r = OffscreenRenderer();
+    w = screenWidth();
+    h = screenHeight();
+  }
+  if (!r) return false;
+  r->RenderFrame(world, w, h);
+  std::vector<uint8_t> rgba;
+  if (!r->ReadPixels(w, h, rgba)) return false;
+  if (!WritePng(file, w, h, rgba)) return false;
+  EventsFile::Write("screenshot",
+                    {{"file", file.string()}, {"width", w}, {"height", h}, {"drawCalls", r->stats().drawCalls}});
+  return true;
+}
+
+void RegisterRenderTypes(Host& host) {
+  auto& t = host.types();
+  t.Register<MeshRenderer>("MeshRenderer")
+      .Field("m_mesh", &MeshRenderer::m_mesh)
+      .Field("m_color", &MeshRenderer::m_color)
+      .Field("m_texture", &MeshRenderer::m_texture)
+      .Field("m_material", &MeshRenderer::m_material)
+      .Field("m_static", &MeshRenderer::m_static)
+      .Field("m_visible", &MeshRenderer::m_visible);
+  t.Register<Light>("Light")
+      .Field("m_type", &Light::m_type)
+      .Field("m_color", &Light::m_color)
+      .Field("m_intensity", &Light::m_intensity)
+      .Field("m_range", &Light::m_range);
+  t.Register<SceneLighting>("SceneLighting")
+      .Field("m_ambient", &SceneLighting::m_ambient)
+      .Field("m_fog", &SceneLighting::m_fog)
+      .Field("m_fogColor", &SceneLighting::m_fogColor)
+      .Field("m_fogStart", &SceneLighting::m_fogStart)
+      .Field("m_fogEnd", &SceneLighting::m_fogEnd)
+      .Field("m_sky", &SceneLighting::m_sky)
+      .Field("m_skyColor", &SceneLighting::m_skyColor)
+      .Field("m_horizonColor", &SceneLighting::m_horizonColor)
+      .Field("m_skyTexture", &SceneLighting::m_skyTexture)
+      .Field("m_skyTiling", &SceneLighting::m_skyTiling);
+  t.Register<Camera>("Camera")
+      .Field("m_fieldOfView", &Camera::m_fieldOfView)
+      .Field("m_nearClip", &Camera::m_nearClip)
+      .Field("m_farClip", &Camera::m_farClip)
+      .Field("m_backgroundColor", &Camera::m_backgroundColor)
+      .Field("m_drawSky", &Camera::m_drawSky)
+      .Field("m_order", &Camera::m_order);
+  t.Register<VirtualCamera>("VirtualCamera")
+      .Field("m_priority", &VirtualCamera::m_priority)
+      .Field("m_fieldOfView", &VirtualCamera::m_fieldOfView);
+  t.Register<CameraBrain>("CameraBrain").Field("m_defaultBlend", &CameraBrain::m_defaultBlend);
+}
+
+void RegisterRenderModule(Host& host) {
+  RegisterRenderTypes(host);
+  host.options().AddFlag("--landscape", "landscape screen (1280×720) instead of portrait",
+                         [] { RenderService::Instance().SetLandscape(true); });
+  host.scenario().Register(
+      "screenshot", "write a PNG of the current frame to {\"file\"}", [&host](const nlohmann::json& step) {
+        if (!step.contains("file") || !step["file"].is_string() || step["file"].get<std::string>().empty())
+          throw std::invalid_argument("needs a string 'file'");
+        RenderService::Instance().Screenshot(host.world(), step["file"].get<std::string>());
+      });
+  host.onShutdown.Subscribe([&host] {
+    const auto& file = host.runOptions().screenshot;
+    if (!file.empty()) RenderService::Instance().Screenshot(host.world(), file);
+    RenderService::Instance().ReleaseOffscreen();
+  });
+  host.AddSnapshot("render", [] {
+    nlohmann::json s = {{"meshRenderers", MeshRenderer::all().size()}, {"cameras", Camera::allCameras().size()}};
+    if (Camera* c = Camera::main()) {
+      Vector3 p = c->transform().position();
+      s["mainCamera"] = {p.x, p.y, p.z};
+    }
+    return s;
+  });
+}
+
+}  // namespace Platform

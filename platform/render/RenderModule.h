@@ -1,0 +1,47 @@
+#pragma once
+// The rendering module: component types (meshes, lights, scene lighting, cameras,
+// virtual cameras), the "screenshot" scenario step, --screenshot and --landscape.
+#include <filesystem>
+#include <memory>
+
+#include "platform/render/Renderer.h"
+
+namespace Platform {
+
+class Host;
+class OffscreenGL;
+
+class RenderService {
+ public:
+  static RenderService& Instance();
+
+  // Size of the game's screen: portrait 720×1280 unless --landscape.
+  int screenWidth() const { return m_landscape ? 1280 : 720; }
+  int screenHeight() const { return m_landscape ? 720 : 1280; }
+  void SetLandscape(bool landscape) { m_landscape = landscape; }
+
+  // The window installs its renderer; without one, screenshots draw offscreen.
+  void SetWindowRenderer(Renderer* renderer, int width, int height);
+  Renderer* windowRenderer() const { return m_window; }
+
+  // Draws the current state of the world once and writes it as a PNG. False (logged)
+  // when no GL context can be made or the file cannot be written.
+  bool Screenshot(World& world, const std::filesystem::path& file);
+  // The offscreen renderer (made on first use); null when GL is unavailable.
+  Renderer* OffscreenRenderer();
+  void ReleaseOffscreen();
+
+ private:
+  bool m_landscape = false;
+  Renderer* m_window = nullptr;
+  int m_windowW = 0, m_windowH = 0;
+  std::unique_ptr<OffscreenGL> m_gl;
+  std::unique_ptr<Renderer> m_offscreen;
+  bool m_glFailed = false;
+};
+
+// Component types of the render and camera modules (also used by tests).
+void RegisterRenderTypes(Host& host);
+void RegisterRenderModule(Host& host);
+
+}  // namespace Platform

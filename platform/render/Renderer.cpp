@@ -1,0 +1,83 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+
+#include "platform/camera/Camera.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Console.h"
+#include "platform/runtime/SceneObject.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace Platform {
+
+Event<EffectDrawList&>& Renderer::onCollectEffects() {
+  static Event<EffectDrawList&> e;
+  return e;
+}
+Event<DrawList2D&>& Renderer::onDraw2D() {
+  static Event<DrawList2D&> e;
+  return e;
+}
+Color& Renderer::screenFade() {
+  static Color c = Color::clear();
+  return c;
+}
+
+std::vector<Camera*> CamerasToDraw(int width, int height) {
+  std::vector<Camera*> cams;
+  for (Camera* c : Camera::allCameras())
+    if (c->isActiveAndEnabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->m_order < b->m_order; });
+  for (Camera* c : cams) c->SetPixelSize(width, height);
+  return cams;
+}
+
+void NullRenderer::RenderFrame(World&, int width, int height) {
+  m_stats = {};
+  std::vector<Camera*> cams = CamerasToDraw(width, height);
+  for (Camera* cam : cams) {
+    auto planes = cam->CalculateFrustumPlanes();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+      if (!r->m_visible || !r->isActiveAndEnabled()) continue;
+      Vector3 p = r->transform().position();
+      bool out = false;
+      float radius = r->transform().lossyScale().magnitude();
+      for (const Plane& pl : planes)
+        if (pl.GetDistanceToPoint(p) < -radius) out = true;
+      if (out)
+        ++m_stats.culled;
+      else if (!r->m_static)
+        ++m_stats.drawCalls;
+    }
+  }
+  EffectDrawList fx;
+  onCollectEffects().Invoke(fx);
+  DrawList2D list;
+  onDraw2D().Invoke(list);
+  m_stats.drawCalls += int(list.commands().size());
+}
+
+bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  std::string bytes;
+  auto sink = [](void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size_t(size));
+  };
+  if (!stbi_write_png_to_func(sink, &bytes, width, height, 4, rgba.data(), width * 4)) {
+    Console::Error("screenshot: PNG encoding failed");
+    return false;
+  }
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  FileWriteResult r = WriteFileAtomically(path, bytes);
+  if (!r.ok) {
+    Console::Error("screenshot: cannot write '" + path.string() + "': " + r.message);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Platform
