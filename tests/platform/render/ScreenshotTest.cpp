@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "gameplay/camera/CameraModule.h"
+#include "platform/demo/DemoModule.h"
+#include "platform/host/Host.h"
+#include "platform/render/GLContext.h"
+#include "platform/render/RenderModule.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace Platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  const uint8_t* at(int x, int y) const { return &px[size_t((y * w + x) * 4)]; }
+  // Share of pixels in the box (fractions of the image) that satisfy `pred`.
+  template <class F>
+  double Share(double x0, double y0, double x1, double y1, F pred) const {
+    int n = 0, hit = 0;
+    for (int y = int(y0 * h); y < int(y1 * h); ++y)
+      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++n) hit += pred(at(x, y)) ? 1 : 0;
+    return n ? double(hit) / n : 0.0;
+  }
+};
+
+Image Load(const fs::path& p) {
+  Image img;
+  int comp = 0;
+  unsigned char* d = stbi_load(p.string().c_str(), &img.w, &img.h, &comp, 4);
+  if (d) {
+    img.px.assign(d, d + size_t(img.w) * size_t(img.h) * 4);
+    stbi_image_free(d);
+  }
+  return img;
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  ScreenshotTest() : dir(fs::temp_directory_path() / ("nubra-shot-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~ScreenshotTest() override { fs::remove_all(dir); }
+  void SetUp() override {
+    std::string error;
+    // Probe once: GL comes from SDL's offscreen driver (EGL, software rasteriser), no display.
+    if (!OffscreenGL::Create(64, 64, &error))
+      GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, RENDERING NOT TESTED: " << error;
+  }
+  int Run(std::vector<std::string> args) {
+    Host host;
+    RegisterDemoModule(host);
+    RegisterRenderModule(host);
+    Nubra::RegisterCameraModule(host);
+    args.insert(args.begin(), "nubra");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    return host.Run(int(argv.size()), argv.data());
+  }
+  fs::path dir;
+};
+
+bool Red(const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
+bool Sky(const uint8_t* p) { return p[2] > 170 && p[2] >= p[0] && p[2] >= p[1] - 5; }
+bool Grass(const uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2] + 30; }
+
+TEST_F(ScreenshotTest, TheTestSceneRendersHeadlessWithTheCarAtTheCentreSkyAboveGroundBelow) {
+  fs::path data = fs::path(NUBRA_SOURCE_DIR) / "tests/platform/render/data";
+  std::ofstream(dir / "script.json") << R"([{"at": 0.5, "do": "screenshot", "file": ")" + (dir / "early.png").string() +
+                                            R"("}])";
+  ASSERT_EQ(Run({"--headless", "--data", data.string(), "--scene", "RenderTest", "--seconds", "2", "--save-dir",
+                 (dir / "save").string(), "--script", (dir / "script.json").string(), "--screenshot",
+                 (dir / "last.png").string()}),
+            0);
+  for (const char* name : {"early.png", "last.png"}) {
+    Image img = Load(dir / name);
+    ASSERT_EQ(img.w, 720) << name;
+    ASSERT_EQ(img.h, 1280) << name;
+    // Not blank: many distinct colours.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < img.px.size(); i += 4 * 97)
+      colours.insert(uint32_t(img.px[i]) << 16 | uint32_t(img.px[i + 1]) << 8 | img.px[i + 2]);
+    EXPECT_GT(colours.size(), 20u) << name;
+    // The car (red) fills much of the middle of the screen and little elsewhere.
+    EXPECT_GT(img.Share(0.35, 0.4, 0.65, 0.55, Red), 0.5) << name;
+    EXPECT_LT(img.Share(0, 0.8, 1, 1, Red), 0.01) << name;
+    // Sky along the top, grass along the bottom.
+    EXPECT_GT(img.Share(0.1, 0.0, 0.6, 0.08, Sky), 0.9) << name;
+    EXPECT_GT(img.Share(0, 0.85, 1, 1, Grass), 0.95) << name;
+  }
+}
+
+}  // namespace
+}  // namespace Platform
