@@ -88,7 +88,9 @@ void CameraBrain::UpdateBrain(float dt) {
     rot = Quaternion::Slerp(m_fromRotation, rot, s);
     fov = Math::Lerp(m_fromFov, fov, s);
   }
-  transform().SetPositionAndRotation(pos + rot * best->shakeOffset(), rot);
+  Vector3 shake = rot * best->shakeOffset();
+  if (externalShake) shake += externalShake();
+  transform().SetPositionAndRotation(pos + shake, rot);
   if (camera) camera->m_fieldOfView = fov;
 }
 

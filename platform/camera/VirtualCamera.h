@@ -2,6 +2,7 @@
 // Virtual cameras: poses that compete by priority for the real camera. The brain on the
 // camera object follows the winner and blends to a new winner over its blend duration;
 // shakes requested for the active virtual camera are added on top of its pose.
+#include <functional>
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -55,6 +56,9 @@ class CameraBrain : public Component {
   bool isBlending() const { return m_blendLeft > 0.0f; }
   // Shake of whatever virtual camera is active (the seam effect code calls).
   static void ShakeActive(float amplitude, float duration, float frequency = 25.0f);
+  // Shake from outside this module (the effects' shake requests), added to the active
+  // virtual camera's pose every late step.
+  static inline std::function<Vector3()> externalShake;
 
   void OnStart() override;
   void OnLateFrame() override;

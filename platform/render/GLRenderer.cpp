@@ -591,21 +591,21 @@ void GLRenderer::DrawEffects(const Matrix4x4& viewProj, Camera& cam) {
     uint32_t base = uint32_t(v.size());
     for (size_t i = 0; i < n; ++i) {
       Vector3 along = (i + 1 < n ? rb.points[i + 1] - rb.points[i] : rb.points[i] - rb.points[i - 1]);
-      Vector3 side = Vector3::Cross(along, camPos - rb.points[i]).normalized();
+      Vector3 side = Vector3::Cross(along, rb.flat ? Vector3::up() : camPos - rb.points[i]).normalized();
       float w = (i < rb.widths.size() ? rb.widths[i] : 0.2f) * 0.5f;
       Color c = i < rb.colors.size() ? rb.colors[i] : Color::white();
-      float t = float(i) / float(n - 1);
-      // The centre of the particle texture is opaque across the strip's middle line.
-      v.push_back({rb.points[i] - side * w, {0.5f, t * 0.0f + 0.02f}, c});
-      v.push_back({rb.points[i] + side * w, {0.5f, 0.98f}, c});
-      (void)t;
+      // Lifted a little off flat ground so skid marks do not fight with the road.
+      Vector3 lift = rb.flat ? Vector3{0, 0.03f, 0} : Vector3::zero();
+      v.push_back({rb.points[i] - side * w + lift, {0.5f, 0.02f}, c});
+      v.push_back({rb.points[i] + side * w + lift, {0.5f, 0.98f}, c});
     }
     for (uint32_t i = 0; i + 1 < uint32_t(n); ++i) {
       uint32_t a = base + i * 2;
       idx.insert(idx.end(), {a, a + 1, a + 3, a + 3, a + 2, a});
     }
   }
-  // Ribbons sample the texture's middle column across the strip: opaque in the centre.
+  // Ribbons sample the particle texture's middle column across the strip: opaque in the
+  // centre, soft at the edges.
   glUseProgram(m_fx.id);
   UploadMatrix(m_fx.U("uViewProj"), viewProj);
   glActiveTexture(GL_TEXTURE0);
@@ -698,7 +698,7 @@ void SetPassUniforms(Program& p, const Material& mat) {
   }
 }
 
-void GLRenderer::RenderFrame(World&, int width, int height) {
+void GLRenderer::RenderFrame(World& world, int width, int height) {
   m_stats = {};
   width = std::max(1, width);
   height = std::max(1, height);
@@ -759,7 +759,7 @@ void GLRenderer::RenderFrame(World&, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, image);
   glUniform1i(m_copy.U("uMain"), 0);
-  Color f = screenFade();
+  Color f = CurrentFade(world);
   glUniform4f(m_copy.U("uFade"), f.r, f.g, f.b, std::clamp(f.a, 0.0f, 1.0f));
   FullScreen();
   Draw2D(width, height);

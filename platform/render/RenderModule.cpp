@@ -1,12 +1,18 @@
 #include "platform/render/RenderModule.h"
 
+#include <algorithm>
+
 #include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/effects/CameraShake.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/effects/TrailRenderer.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/Time.h"
 #include "platform/templates/TemplateLibrary.h"
 
 namespace Platform {
@@ -101,8 +107,35 @@ void RegisterRenderTypes(Host& host) {
   t.Register<CameraBrain>("CameraBrain").Field("m_defaultBlend", &CameraBrain::m_defaultBlend);
 }
 
+void CollectEffects(World& world, EffectDrawList& out) {
+  std::vector<ParticleSystem*> systems;
+  world.FindObjectsOfType(systems);
+  for (ParticleSystem* ps : systems) {
+    if (!ps->isActiveAndEnabled()) continue;
+    for (const Particle& p : ps->particles()) out.billboards.push_back({p.position, p.size, p.color});
+  }
+  std::vector<TrailRenderer*> trails;
+  world.FindObjectsOfType(trails);
+  double now = world.clock().time;
+  for (TrailRenderer* t : trails) {
+    if (!t->isActiveAndEnabled() || t->points().size() < 2) continue;
+    Ribbon r;
+    r.flat = true;
+    for (const TrailPoint& p : t->points()) {
+      float age = t->m_time > 0 ? std::clamp(float(now - p.time) / t->m_time, 0.0f, 1.0f) : 1.0f;
+      r.points.push_back(p.position);
+      r.widths.push_back(t->WidthAt(age));
+      r.colors.push_back(t->ColorAt(age));
+    }
+    out.ribbons.push_back(std::move(r));
+  }
+}
+
 void RegisterRenderModule(Host& host) {
   RegisterRenderTypes(host);
+  // Live particles and trails of the effects simulation, and its shake requests.
+  Renderer::onCollectEffects().Subscribe([&host](EffectDrawList& out) { CollectEffects(host.world(), out); });
+  CameraBrain::externalShake = [] { return CameraShake::Offset(Time::timeAsDouble()); };
   host.options().AddFlag("--landscape", "landscape screen (1280×720) instead of portrait",
                          [] { RenderService::Instance().SetLandscape(true); });
   host.scenario().Register(

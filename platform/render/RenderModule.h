@@ -42,6 +42,8 @@ class RenderService {
 
 // Component types of the render and camera modules (also used by tests).
 void RegisterRenderTypes(Host& host);
+// Particles and trails of the world as drawable billboards and ribbons.
+void CollectEffects(World& world, EffectDrawList& out);
 void RegisterRenderModule(Host& host);
 
 }  // namespace Platform

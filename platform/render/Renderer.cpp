@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "platform/camera/Camera.h"
+#include "platform/effects/FadeImage.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -25,6 +27,15 @@ Event<DrawList2D&>& Renderer::onDraw2D() {
 Color& Renderer::screenFade() {
   static Color c = Color::clear();
   return c;
+}
+
+Color Renderer::CurrentFade(World& world) {
+  Color f = screenFade();
+  std::vector<FadeImage*> fades;
+  world.FindObjectsOfType(fades);
+  for (FadeImage* img : fades)
+    if (img->isActiveAndEnabled() && img->alpha() > f.a) f = img->color();
+  return f;
 }
 
 std::vector<Camera*> CamerasToDraw(int width, int height) {

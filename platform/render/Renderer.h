@@ -29,6 +29,7 @@ struct Ribbon {
   std::vector<Vector3> points;  // oldest first
   std::vector<float> widths;    // one per point
   std::vector<Color> colors;    // one per point
+  bool flat = false;            // lies on the ground (skid marks) instead of facing the camera
 };
 struct EffectDrawList {
   std::vector<Billboard> billboards;
@@ -62,6 +63,8 @@ class Renderer {
   static Event<DrawList2D&>& onDraw2D();
   // Full-screen colour drawn over the 3D image (the screen fade); alpha 0 draws nothing.
   static Color& screenFade();
+  // The fade to draw this frame: the strongest of screenFade() and the live fade images.
+  static Color CurrentFade(World& world);
 
  protected:
   FrameStats m_stats;

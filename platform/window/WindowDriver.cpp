@@ -8,25 +8,34 @@
 
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderModule.h"
 #include "platform/runtime/Console.h"
 
 namespace Platform {
 
-std::function<bool(const PointerEvent&)>& WindowInput::uiPointerHandler() {
-  static std::function<bool(const PointerEvent&)> h;
+std::function<bool(const WindowPointer&)>& WindowInput::uiPointerHandler() {
+  static std::function<bool(const WindowPointer&)> h;
   return h;
 }
-std::function<void(const PointerEvent&)>& WindowInput::gamePointerHandler() {
-  static std::function<void(const PointerEvent&)> h;
+std::function<void(const WindowPointer&)>& WindowInput::gamePointerHandler() {
+  static std::function<void(const WindowPointer&)> h = [](const WindowPointer& e) {
+    switch (e.phase) {
+      case PointerPhase::Down: Input::FeedPointerDown(e.position, e.id); break;
+      case PointerPhase::Move: Input::FeedPointerMove(e.position, e.id); break;
+      case PointerPhase::Up: Input::FeedPointerUp(e.position, e.id); break;
+    }
+  };
   return h;
 }
 std::function<void(const std::string&, bool)>& WindowInput::keyHandler() {
-  static std::function<void(const std::string&, bool)> h;
+  static std::function<void(const std::string&, bool)> h = [](const std::string& key, bool down) {
+    Input::FeedKey(key, down);
+  };
   return h;
 }
 
-void WindowInput::DispatchPointer(const PointerEvent& e) {
+void WindowInput::DispatchPointer(const WindowPointer& e) {
   // A pointer that went down on the UI stays with the UI until it is up again, so a
   // drag that starts on a button never steers the car.
   static std::map<int, bool> ownedByUi;
@@ -126,6 +135,7 @@ class SdlWindowDriver final : public FrameDriver {
     m_width = std::max(1, w);
     m_height = std::max(1, h);
     RenderService::Instance().SetWindowRenderer(m_renderer.get(), m_width, m_height);
+    Input::SetScreenSize({float(m_width), float(m_height)});
   }
 
   // Window pixels (top-left origin) to drawable pixels from the bottom-left corner.

@@ -15,20 +15,20 @@ class Host;
 
 enum class PointerPhase { Down, Move, Up };
 
-struct PointerEvent {
+struct WindowPointer {
   int id = 0;  // 0 for the mouse, 1.. for fingers
   PointerPhase phase = PointerPhase::Down;
   Vector2 position;  // pixels from the bottom-left corner, in the game's screen size
 };
 
 // Where window input goes. The UI (when a widget tree exists) returns true for pointer
-// events it consumed; the game's input state gets the rest and every key.
+// events it consumed; the game's input state (Input::Feed*) gets the rest and every key.
 struct WindowInput {
-  static std::function<bool(const PointerEvent&)>& uiPointerHandler();
-  static std::function<void(const PointerEvent&)>& gamePointerHandler();
+  static std::function<bool(const WindowPointer&)>& uiPointerHandler();
+  static std::function<void(const WindowPointer&)>& gamePointerHandler();
   // Key names: "Left", "Right", "Up", "Down", "A", "D", "W", "S", "Escape", ...
   static std::function<void(const std::string& key, bool down)>& keyHandler();
-  static void DispatchPointer(const PointerEvent& e);
+  static void DispatchPointer(const WindowPointer& e);
 };
 
 // The driver the host uses when a display exists; null when no window can be opened.
