@@ -1,15 +1,27 @@
 // The game's executable: every module adds itself to the host, lowest layer first.
+#include "app/core/AppModule.h"
 #include "gameplay/camera/CameraModule.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/clock/UtcClock.h"
 #include "platform/demo/DemoModule.h"
 #include "platform/host/Host.h"
+#include "platform/network/Reachability.h"
+#include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/render/RenderModule.h"
 #include "platform/window/WindowDriver.h"
+#include "sdk/facade/SdkModule.h"
 
 int main(int argc, char** argv) {
   Platform::Host host;
   Platform::RegisterDemoModule(host);
   Platform::RegisterRenderModule(host);
   Platform::RegisterWindowModule(host);
+  Platform::RegisterAudioModule(host);
+  Platform::RegisterNetworkModule(host);
+  Platform::RegisterRemoteConfigModule(host);
+  Platform::RegisterUtcClockModule(host);
+  Mireo::VidavIzudid::RegisterSdkModule(host);
+  Nubra::RegisterAppModule(host);
   Nubra::RegisterCameraModule(host);
   host.SetStartScene("Demo");
   return host.Run(argc, argv);
