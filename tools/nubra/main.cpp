@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
   Mireo::VidavIzudid::RegisterSdkModule(host);
   Nubra::RegisterAppModule(host);
   Nubra::RegisterCameraModule(host);
-  host.SetStartScene("Demo");
+  host.SetStartScene("Boot");
   return host.Run(argc, argv);
 }
