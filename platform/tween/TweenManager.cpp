@@ -97,7 +97,7 @@ TweenManager::~TweenManager() = default;
 
 size_t TweenManager::activeCount() const {
   size_t n = 0;
-  for (const Slot& s : m_slots) n += s.live && s.parent == kNone ? 1 : 0;
+  for (size_t i = 0; i < m_slots.size(); ++i) n += m_slots[i].live && m_slots[i].parent == kNone ? 1 : 0;
   return n;
 }
 
@@ -169,7 +169,7 @@ bool TweenManager::Fire(uint32_t index, std::function<void()> Slot::*callback, u
   Slot& s = m_slots[index];
   if (!(s.*callback) || s.muted) return true;
   const uint32_t generation = s.generation, stamp = s.opStamp;
-  // The slot stays put (deque) and is not freed before the frame ends, so the callback may
+  // The slot stays put (chunked store) and is not freed before the frame ends, so the callback may
   // kill or restart its own tween; replacing the running callback is refused meanwhile.
   s.runningCallbacks |= bit;
   ++m_updating;
@@ -669,8 +669,8 @@ int TweenManager::Play(std::string_view id) {
 
 bool TweenManager::IsTweening(const Trackable& target) const {
   auto match = ByTarget(target);
-  for (const Slot& s : m_slots)
-    if (s.live && !s.muted && match(s)) return true;
+  for (size_t i = 0; i < m_slots.size(); ++i)
+    if (m_slots[i].live && !m_slots[i].muted && match(m_slots[i])) return true;
   return false;
 }
 

@@ -7,7 +7,6 @@
 // The manager is owned by its subscription to the world's hook and goes away with the
 // world; game code reaches it through Tweens (the current world's manager).
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,23 +80,17 @@ class TweenManager : public std::enable_shared_from_this<TweenManager> {
     bool fired = false;
   };
 
+  // Fields a running tween reads every frame come first, so an update touches few cache
+  // lines; what only matters at creation, at the end or for sequences follows.
   struct Slot {
     uint32_t generation = 0;
-    bool live = false;
-    bool muted = false;  // inside a sequence: killed or lost its target, skipped from now on
-    Kind kind = Kind::Empty;
     uint32_t parent = kNone;
     uint32_t opStamp = 0;          // bumped by kill/complete/restart: stops a callback chain midway
     uint8_t runningCallbacks = 0;  // bit per Callback being called right now
+    bool live = false;
+    bool muted = false;  // inside a sequence: killed or lost its target, skipped from now on
+    Kind kind = Kind::Empty;
 
-    // Timing. `position` runs over all loops, without the delay.
-    float duration = 0.0f;
-    float delay = 0.0f;
-    double delayLeft = 0.0;
-    double position = 0.0;
-    int loops = 1;  // -1: endless
-    int cyclesDone = 0;
-    LoopType loopType = LoopType::Restart;
     bool playing = true;
     bool begun = false;       // has been advanced once
     bool captured = false;    // start and end values are known
@@ -108,28 +101,37 @@ class TweenManager : public std::enable_shared_from_this<TweenManager> {
     bool autoKill = true;
     bool relative = false;
     bool isFrom = false;
-
-    Ease ease = Ease::OutQuad;
-    EaseParams easeParams;
     bool useCurve = false;
-    Curve curve;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::OutQuad;
+    TweenDetail::ValueKind valueKind = TweenDetail::ValueKind::None;
+    Channel channel = Channel::Custom;
+    RotateMode rotateMode = RotateMode::Fast;
+
+    // Timing. `position` runs over all loops, without the delay.
+    float duration = 0.0f;
+    float delay = 0.0f;
+    double delayLeft = 0.0;
+    double position = 0.0;
+    int loops = 1;  // -1: endless
+    int cyclesDone = 0;
+    int axis = 0;
+    EaseParams easeParams;
+
+    // Value tweens: the captured start and end, and the end (or offset) asked for.
+    Transform* transform = nullptr;
+    TweenDetail::Value4 start, end, target;
+    TweenDetail::AnyAccess access;
+    std::function<void()> onUpdate;
 
     // Life: the object a transform tween writes into, and the target given by SetLink.
     std::shared_ptr<LifeToken> channelToken, linkToken;
     const void* channelKey = nullptr;
     const void* linkKey = nullptr;
+
+    std::function<void()> onStart, onLoopComplete, onComplete, onKill;
     std::string id;
-
-    std::function<void()> onStart, onUpdate, onLoopComplete, onComplete, onKill;
-
-    // Value tweens: the end (or offset) asked for, and the captured start and end.
-    TweenDetail::ValueKind valueKind = TweenDetail::ValueKind::None;
-    Channel channel = Channel::Custom;
-    Transform* transform = nullptr;
-    int axis = 0;
-    RotateMode rotateMode = RotateMode::Fast;
-    TweenDetail::AnyAccess access;
-    TweenDetail::Value4 target, start, end;
+    Curve curve;
 
     // Punch and shake: offsets from the start, in local space (Euler degrees for rotation).
     Vector3 amount;
@@ -198,7 +200,24 @@ class TweenManager : public std::enable_shared_from_this<TweenManager> {
   int ForEachMatching(Match match, Op op);
 
   World& m_world;
-  std::deque<Slot> m_slots;  // a deque: callbacks may create tweens while slots are referenced
+  // Slots in fixed chunks: callbacks may create tweens while a slot is referenced, so
+  // slots never move, and neighbours share cache lines during the update pass.
+  class SlotStore {
+   public:
+    size_t size() const { return m_size; }
+    Slot& operator[](size_t i) { return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    const Slot& operator[](size_t i) const { return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    void emplace_back() {
+      if (m_size == m_chunks.size() * kChunkSize) m_chunks.push_back(std::make_unique<Slot[]>(kChunkSize));
+      ++m_size;
+    }
+
+   private:
+    static constexpr size_t kChunkBits = 8, kChunkSize = size_t{1} << kChunkBits;
+    std::vector<std::unique_ptr<Slot[]>> m_chunks;
+    size_t m_size = 0;
+  };
+  SlotStore m_slots;
   std::vector<uint32_t> m_free;
   std::vector<ActiveEntry> m_active;
   int m_updating = 0;

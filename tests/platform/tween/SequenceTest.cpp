@@ -107,6 +107,13 @@ TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
   EXPECT_FLOAT_EQ(box.position().x, 2.0f);
   Seconds(0.25f);
   EXPECT_EQ(box.position().x, 0.0f);
+
+  // Jumping back over both parts at once leaves the earlier part's start, not the later's.
+  TweenSequence seq =
+      Tweens::Sequence().Append(MoveX(4, 0.5f, "a")).Append(MoveX(8, 0.5f, "b")).SetLoops(2, LoopType::Yoyo);
+  Seconds(1.125f);
+  seq.Complete();
+  EXPECT_EQ(box.position().x, 0.0f);
 }
 
 TEST_F(SequenceTest, EndlessSequencesRunUntilKilledAndKillStopsEveryPart) {
