@@ -1,0 +1,91 @@
+#include "gameplay/input/SlideArea.h"
+
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/World.h"
+
+namespace Nubra {
+
+using namespace Platform;
+
+void SlideArea::OnEnable() {
+  m_touchCount = 0;
+  m_tracking = false;
+  m_down = Input::onPointerDown().Subscribe([this](const PointerEvent& e) { OnPointerDown(e); });
+  m_move = Input::onPointerMove().Subscribe([this](const PointerEvent& e) { OnDrag(e); });
+  m_up = Input::onPointerUp().Subscribe([this](const PointerEvent& e) { OnPointerUp(e); });
+}
+
+void SlideArea::OnDisable() {
+  Input::onPointerDown().Unsubscribe(m_down);
+  Input::onPointerMove().Unsubscribe(m_move);
+  Input::onPointerUp().Unsubscribe(m_up);
+}
+
+void SlideArea::OnStart() {
+  pointerDelta = {};
+  delta = {};
+}
+
+bool SlideArea::Inside(Vector2 p) const {
+  if (m_rect.z <= 0 || m_rect.w <= 0) return true;
+  return p.x >= m_rect.x && p.y >= m_rect.y && p.x <= m_rect.x + m_rect.z && p.y <= m_rect.y + m_rect.w;
+}
+
+void SlideArea::UpdateTouch(Vector2 p) {
+  Vector2 inRect{p.x - m_rect.x, p.y - m_rect.y};
+  touchPosition = inRect * m_canvasScale;
+  Vector2 screen = Input::screenSize();
+  touchPosRatio = {2.0f * touchPosition.x / screen.x, 2.0f * touchPosition.y / screen.y};
+}
+
+void SlideArea::OnPointerDown(const PointerEvent& e) {
+  if (!Inside(e.position)) return;
+  m_tracking = true;
+  m_touchCount += 1;
+  UpdateTouch(e.position);
+  pointerDelta = {};
+  if (onPointerDownAction) onPointerDownAction();
+}
+
+void SlideArea::OnDrag(const PointerEvent& e) {
+  if (!m_tracking) return;
+  pointerDelta = e.delta / Input::screenSize().y * 2.0f * m_orthographicSize;
+  UpdateTouch(e.position);
+  if (pointerDelta.x != 0 && onHorizontalSlideAction) onHorizontalSlideAction();
+}
+
+void SlideArea::OnPointerUp(const PointerEvent&) {
+  if (!m_tracking) return;
+  m_tracking = false;
+  m_touchCount = m_touchCount > 0 ? m_touchCount - 1 : 0;
+  pointerDelta = touchPosition = touchPosRatio = {};
+}
+
+void SlideArea::OnFrame() {
+  float h = Input::GetAxis("Horizontal"), v = Input::GetAxis("Vertical");
+  if (h == 0 && v == 0) {
+    if (pointerDelta != Vector2::zero()) {
+      delta = {pointerDelta.x, horizontalOnly ? 0.0f : pointerDelta.y};
+      pointerDelta = {};
+    } else {
+      delta = {};
+    }
+  } else {
+    delta = Vector2{h, horizontalOnly ? 0.0f : v} * Time::deltaTime();
+  }
+}
+
+void InputManager::OnCreate() {
+  if (singleton && singleton != this) {
+    Destroy(&sceneObject());
+    return;
+  }
+  singleton = this;
+}
+
+void InputManager::OnDestroy() {
+  if (singleton == this) singleton = nullptr;
+}
+
+}  // namespace Nubra

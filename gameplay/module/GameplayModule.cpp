@@ -1,0 +1,151 @@
+#include "gameplay/module/GameplayModule.h"
+
+#include <stdexcept>
+
+#include "gameplay/car/CarModel.h"
+#include "gameplay/car/HandlePlayerInput.h"
+#include "gameplay/car/SphereCarController.h"
+#include "gameplay/car/Wheel.h"
+#include "gameplay/drivetest/DriveTestFlow.h"
+#include "gameplay/fx/FXManager.h"
+#include "gameplay/fx/FadeEffects.h"
+#include "gameplay/input/SlideArea.h"
+#include "platform/host/EventsFile.h"
+#include "platform/host/Host.h"
+#include "platform/templates/TypeRegistry.h"
+
+namespace Nubra {
+
+using namespace Platform;
+
+void RegisterGameplayTypes(TypeRegistry& types) {
+  types.Register<Wheel>("Wheel")
+      .Field("m_groundLayer", &Wheel::m_groundLayer)
+      .Field("wheelModel", &Wheel::wheelModel)
+      .Field("bottomPoint", &Wheel::bottomPoint)
+      .Field("topPoint", &Wheel::topPoint)
+      .Field("wheelCollider", &Wheel::wheelCollider)
+      .Field("stiffness", &Wheel::stiffness)
+      .Field("gravity", &Wheel::gravity);
+  types.Register<CarModel>("CarModel")
+      .Field("carBody", &CarModel::carBody)
+      .Field("directiveWheels", &CarModel::directiveWheels)
+      .Field("allWheels", &CarModel::allWheels)
+      .Field("wheelTrails", &CarModel::wheelTrails)
+      .Field("carShape", &CarModel::carShape)
+      .Field("turnMaxInclinaison", &CarModel::turnMaxInclinaison)
+      .Field("mass", &CarModel::mass)
+      .Field("maxCompression", &CarModel::maxCompression)
+      .Field("stiffness", &CarModel::stiffness)
+      .Field("m_maxSpeed", &CarModel::m_maxSpeed)
+      .Field("turnForce", &CarModel::turnForce)
+      .Field("damage", &CarModel::damage)
+      .Field("damageParticles", &CarModel::damageParticles)
+      .Field("explosionParticles", &CarModel::explosionParticles)
+      .Field("firedParticles", &CarModel::firedParticles);
+  types.Register<SphereCarController>("SphereCarController")
+      .Field("m_groundLayer", &SphereCarController::m_groundLayer)
+      .Field("m_carRB", &SphereCarController::m_carRB)
+      .Field("m_speedMultiplier", &SphereCarController::m_speedMultiplier)
+      .Field("m_autoForward", &SphereCarController::m_autoForward)
+      .Field("m_carModelParent", &SphereCarController::m_carModelParent)
+      .Field("m_defaultCarModel", &SphereCarController::m_defaultCarModel)
+      .Field("m_airDrag", &SphereCarController::m_airDrag)
+      .Field("m_groundDrag", &SphereCarController::m_groundDrag);
+  types.Register<HandlePlayerInput>("HandlePlayerInput");
+  types.Register<SlideArea>("SlideArea")
+      .Field("m_rect", &SlideArea::m_rect)
+      .Field("m_canvasScale", &SlideArea::m_canvasScale)
+      .Field("m_orthographicSize", &SlideArea::m_orthographicSize)
+      .Field("horizontalOnly", &SlideArea::horizontalOnly);
+  types.Register<InputManager>("InputManager")
+      .Field("m_slideArea", &InputManager::m_slideArea)
+      .Field("m_sensitivity", &InputManager::m_sensitivity);
+  types.Register<ScreenShakeHelper>("ScreenShakeHelper")
+      .Field("m_amplitudes", &ScreenShakeHelper::m_amplitudes)
+      .Field("m_frequencies", &ScreenShakeHelper::m_frequencies)
+      .Field("m_durations", &ScreenShakeHelper::m_durations);
+  types.Register<FXManager>("FXManager")
+      .Field("m_confettiPSPrefab", &FXManager::m_confettiPSPrefab)
+      .Field("m_fadeImg", &FXManager::m_fadeImg)
+      .Field("m_fadeColors", &FXManager::m_fadeColors)
+      .Field("m_screenShakeHelper", &FXManager::m_screenShakeHelper);
+  types.Register<BaseFadeEffect>("BaseFadeEffect").Field("m_blockModal", &BaseFadeEffect::m_blockModal);
+  types.Register<ImageFadeEffect>("ImageFadeEffect")
+      .Field("m_blockModal", &ImageFadeEffect::m_blockModal)
+      .Field("m_image", &ImageFadeEffect::m_image);
+  types.Register<FadeManager>("FadeManager").Field("m_fadeEffect", &FadeManager::m_fadeEffect);
+  types.Register<DriveTestFlow>("DriveTestFlow")
+      .Field("m_startInGame", &DriveTestFlow::m_startInGame)
+      .Field("m_upgradeLevels", &DriveTestFlow::m_upgradeLevels)
+      .Field("m_vibration", &DriveTestFlow::m_vibration)
+      .Field("m_carModel", &DriveTestFlow::m_carModel)
+      .Field("m_sparks", &DriveTestFlow::m_sparks)
+      .Field("m_upgradeParticleTemplates", &DriveTestFlow::m_upgradeParticleTemplates)
+      .Field("m_upgradeParticleTypes", &DriveTestFlow::m_upgradeParticleTypes)
+      .Field("m_chunkPosition", &DriveTestFlow::m_chunkPosition)
+      .Field("m_smoothAccelDuration", &DriveTestFlow::m_smoothAccelDuration);
+}
+
+namespace {
+
+DriveTestFlow& Flow() {
+  if (!DriveTestFlow::current) throw std::invalid_argument("no drive test flow in the scene");
+  return *DriveTestFlow::current;
+}
+
+SphereCarController* PlayerCar(Host& host) {
+  SceneObject* o = host.world().FindWithTag("Player");
+  return o ? o->GetComponent<SphereCarController>() : nullptr;
+}
+
+}  // namespace
+
+void RegisterGameplayModule(Host& host) {
+  RegisterGameplayTypes(host.types());
+  auto& a = host.scenario();
+  a.Register("level_start", "start play: state InGame and the level start notification",
+             [](const nlohmann::json&) { Flow().StartLevel(); });
+  a.Register("level_end", "end play ({\"won\": bool})", [](const nlohmann::json& s) {
+    if (s.contains("won") && !s["won"].is_boolean()) throw std::invalid_argument("'won' must be true or false");
+    Flow().EndLevel(s.value("won", false));
+  });
+  a.Register("revive", "revive the player's car", [](const nlohmann::json&) { Flow().Revive(); });
+  a.Register("upgrade_level", "set {\"type\": 0 weapon | 1 armour | 2 money earning, \"level\": N}",
+             [](const nlohmann::json& s) {
+               if (!s.contains("type") || !s["type"].is_number_integer() || s["type"].get<int>() < 0 ||
+                   s["type"].get<int>() > 2)
+                 throw std::invalid_argument("'type' must be 0, 1 or 2");
+               if (!s.contains("level") || !s["level"].is_number_integer() || s["level"].get<int>() < 0)
+                 throw std::invalid_argument("'level' must be a non-negative integer");
+               Flow().SetUpgradeLevel(UpgradeType(s["type"].get<int>()), s["level"].get<int>());
+             });
+  a.Register("vibration", "turn haptics {\"on\": bool}", [](const nlohmann::json& s) {
+    if (!s.contains("on") || !s["on"].is_boolean()) throw std::invalid_argument("needs 'on': true or false");
+    Flow().m_vibration = s["on"].get<bool>();
+  });
+  host.onEverySecond.Subscribe([&host] {
+    if (SphereCarController* car = PlayerCar(host)) {
+      Vector3 p = car->position();
+      EventsFile::Write("car", {{"x", p.x},
+                                {"y", p.y},
+                                {"z", p.z},
+                                {"speed", car->currentSpeed},
+                                {"grounded", car->IsGrounded()},
+                                {"canMove", car->canMove}});
+    }
+  });
+  host.AddSnapshot("drive", [&host] {
+    nlohmann::json j = nlohmann::json::object();
+    if (DriveTestFlow* f = DriveTestFlow::current)
+      j.update({{"state", int(f->state())}, {"money", f->money}, {"grabs", f->grabs}, {"failed", f->levelsFailed}});
+    if (SphereCarController* car = PlayerCar(host)) {
+      Vector3 p = car->position();
+      j["car"] = {p.x, p.y, p.z};
+      j["moveSpeed"] = car->m_moveSpeed;
+    }
+    return j;
+  });
+}
+
+}  // namespace Nubra

@@ -1,0 +1,10 @@
+#pragma once
+namespace Platform {
+class Host;
+class TypeRegistry;
+}  // namespace Platform
+namespace Nubra {
+// Cars, their input, effects and fades, and the drive test with its scenario steps.
+void RegisterGameplayTypes(Platform::TypeRegistry& types);
+void RegisterGameplayModule(Platform::Host& host);
+}  // namespace Nubra

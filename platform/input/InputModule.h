@@ -1,0 +1,6 @@
+#pragma once
+namespace Platform {
+class Host;
+// The joystick type, the input scenario steps and the end-of-frame reset.
+void RegisterInputModule(Host& host);
+}  // namespace Platform
