@@ -1,11 +1,15 @@
 // The game's executable: every module adds itself to the host, lowest layer first.
 #include "app/core/AppModule.h"
 #include "gameplay/camera/CameraModule.h"
+#include "gameplay/module/GameplayModule.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/clock/UtcClock.h"
 #include "platform/demo/DemoModule.h"
+#include "platform/effects/EffectsModule.h"
 #include "platform/host/Host.h"
+#include "platform/input/InputModule.h"
 #include "platform/network/Reachability.h"
+#include "platform/physics/PhysicsModule.h"
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/render/RenderModule.h"
 #include "platform/window/WindowDriver.h"
@@ -14,6 +18,9 @@
 int main(int argc, char** argv) {
   Platform::Host host;
   Platform::RegisterDemoModule(host);
+  Platform::RegisterPhysicsModule(host);
+  Platform::RegisterInputModule(host);
+  Platform::RegisterEffectsModule(host);
   Platform::RegisterRenderModule(host);
   Platform::RegisterWindowModule(host);
   Platform::RegisterAudioModule(host);
@@ -23,6 +30,7 @@ int main(int argc, char** argv) {
   Mireo::VidavIzudid::RegisterSdkModule(host);
   Nubra::RegisterAppModule(host);
   Nubra::RegisterCameraModule(host);
+  Nubra::RegisterGameplayModule(host);
   host.SetStartScene("Boot");
   return host.Run(argc, argv);
 }
