@@ -1,5 +1,6 @@
 #include "gameplay/camera/CameraModule.h"
 
+#include "gameplay/camera/HideObstructingObjects.h"
 #include "gameplay/camera/ImageEffects.h"
 #include "gameplay/camera/NubraCamera.h"
 #include "gameplay/camera/TPSCamFollower.h"
@@ -23,6 +24,11 @@ void RegisterCameraModule(Host& host) {
       .Field("m_offsetSkyboxTexture", &NubraCamera::m_offsetSkyboxTexture)
       .Field("m_waterfall", &NubraCamera::m_waterfall)
       .Field("m_waterfallSpeed", &NubraCamera::m_waterfallSpeed);
+  t.Register<HideObstructingObjects>("HideObstructingObjects")
+      .Field("m_hider", &HideObstructingObjects::m_hider)
+      .Field("m_rayOriginLeft", &HideObstructingObjects::m_rayOriginLeft)
+      .Field("m_rayOriginRight", &HideObstructingObjects::m_rayOriginRight)
+      .Field("layerMask", &HideObstructingObjects::layerMask);
   t.Register<OutlineEffect>("OutlineEffect")
       .Field("m_camera", &OutlineEffect::m_camera)
       .Field("m_width", &OutlineEffect::m_width)

@@ -107,7 +107,6 @@ class GLRenderer final : public Renderer {
     m_fx.Build(kFxVS, kFxFS);
     m_ui.Build(kUiVS, kUiFS);
     m_copy.Build(kPassVS, kCopyFS);
-    m_fade.Build(kPassVS, kFadeFS);
     m_passes["Hidden/OutlineDepth"].Build(kPassVS, kOutlineFS);
     m_passes["Hidden/ContrastDebugger"].Build(kPassVS, kContrastFS);
     m_passes["Hidden/GrayscaleDebugger"].Build(kPassVS, kGrayscaleFS);
@@ -171,7 +170,7 @@ class GLRenderer final : public Renderer {
     ++m_stats.drawCalls;
   }
 
-  Program m_lit, m_sky, m_fx, m_ui, m_copy, m_fade;
+  Program m_lit, m_sky, m_fx, m_ui, m_copy;
   std::map<std::string, Program> m_passes;
   GLuint m_fullVao = 0, m_fullVbo = 0;
   GLuint m_dynVao = 0, m_dynVbo = 0, m_dynIbo = 0;
@@ -501,6 +500,7 @@ void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
   UploadMatrix(m_lit.U("uModel"), Matrix4x4::identity());
   glUniform4f(m_lit.U("uColor"), 1, 1, 1, 1);
   glUniform1f(m_lit.U("uEmission"), 0);
+  glUniform1i(m_lit.U("uSprite"), 0);
   for (const StaticBatch& b : m_batches) {
     if (OutsideFrustum(planes, b.boundsMin, b.boundsMax)) {
       ++m_stats.culled;
@@ -526,7 +526,17 @@ void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
     UploadMatrix(m_lit.U("uModel"), m);
     glUniform4f(m_lit.U("uColor"), c.r, c.g, c.b, c.a);
     glUniform1f(m_lit.U("uEmission"), mat.GetFloat("_Emission"));
-    glUniform1i(m_lit.U("uUnlit"), mat.shaderName() == "Unlit" ? 1 : 0);
+    bool sprite = mat.shaderName() == "Sprites/Nubra";
+    glUniform1i(m_lit.U("uUnlit"), (sprite || mat.shaderName() == "Unlit") ? 1 : 0);
+    glUniform1i(m_lit.U("uSprite"), sprite ? 1 : 0);
+    if (sprite) {
+      const MaterialPropertyBlock& b = r->propertyBlock();
+      auto f = [&](const char* n) { return b.Has(n) ? b.GetFloat(n) : mat.GetFloat(n); };
+      Color tint = b.Has("_Tint") ? b.GetColor("_Tint") : mat.GetColor("_Tint");
+      glUniform4f(m_lit.U("uHsv"), f("_HueShift"), f("_Saturation"), f("_Value"), f("_GrayscaleAmount"));
+      glUniform2f(m_lit.U("uHueBlend"), f("_HueDestination"), f("_HueBlend"));
+      glUniform4f(m_lit.U("uTint"), tint.r, tint.g, tint.b, tint.a);
+    }
     glBindTexture(GL_TEXTURE_2D, Texture(mat.GetTexture("_MainTex")).id);
     GpuMesh& g = MeshFor(mesh);
     glBindVertexArray(g.vao);

@@ -2,6 +2,7 @@
 #include "app/core/AppModule.h"
 #include "gameplay/camera/CameraModule.h"
 #include "gameplay/module/GameplayModule.h"
+#include "gameplay/visual/VisualModule.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/clock/UtcClock.h"
 #include "platform/demo/DemoModule.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   Nubra::RegisterAppModule(host);
   Nubra::RegisterCameraModule(host);
   Nubra::RegisterGameplayModule(host);
+  Nubra::RegisterVisualModule(host);
   host.SetStartScene("Boot");
   return host.Run(argc, argv);
 }

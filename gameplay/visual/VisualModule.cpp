@@ -1,0 +1,110 @@
+#include "gameplay/visual/VisualModule.h"
+
+#include "gameplay/visual/FXColorChanger.h"
+#include "gameplay/visual/NubraImage.h"
+#include "gameplay/visual/NubraSprite.h"
+#include "gameplay/visual/SmallAnimations.h"
+#include "platform/host/Host.h"
+#include "platform/render/Renderer.h"
+#include "platform/templates/TemplateLibrary.h"
+
+namespace Platform {
+
+// Eases by name ("OutBack") or number; curves as {"keys": [...]}.
+template <>
+struct FieldCodec<Ease> {
+  static void Decode(const nlohmann::json& j, Ease& out, RefResolver&) {
+    if (j.is_string()) {
+      if (auto e = Easing::Parse(j.get<std::string>())) {
+        out = *e;
+        return;
+      }
+    } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < kEaseCount) {
+      out = static_cast<Ease>(j.get<int>());
+      return;
+    }
+    detail::Expected("an ease name such as \"Linear\" or \"OutBack\"", j);
+  }
+};
+template <>
+struct FieldCodec<Curve> {
+  static void Decode(const nlohmann::json& j, Curve& out, RefResolver&) {
+    try {
+      out = Curve::FromJson(j);
+    } catch (const std::exception& e) {
+      throw FieldError(std::string("bad curve: ") + e.what());
+    }
+  }
+};
+
+}  // namespace Platform
+
+namespace Nubra {
+
+using namespace Platform;
+
+void RegisterVisualModule(Host& host) {
+  auto& t = host.types();
+  t.Register<FXColorChanger>("FXColorChanger")
+      .Field("m_targetColor", &FXColorChanger::m_targetColor)
+      .Field("m_fxList", &FXColorChanger::m_fxList);
+  t.Register<NubraImage>("NubraImage")
+      .Field("m_color", &NubraImage::m_color)
+      .Field("m_sprite", &NubraImage::m_sprite)
+      .Field("m_spriteUV", &NubraImage::m_spriteUV)
+      .Field("m_spritePadding", &NubraImage::m_spritePadding)
+      .Field("m_spriteSize", &NubraImage::m_spriteSize)
+      .Field("m_type", &NubraImage::m_type)
+      .Field("m_preserveAspect", &NubraImage::m_preserveAspect)
+      .Field("m_rect", &NubraImage::m_rect)
+      .Field("m_pivot", &NubraImage::m_pivot)
+      .Field("m_drawInOverlay", &NubraImage::m_drawInOverlay)
+      .Field("outlineColor", &NubraImage::outlineColor)
+      .Field("hueShift", &NubraImage::hueShift)
+      .Field("saturation", &NubraImage::saturation)
+      .Field("value", &NubraImage::value)
+      .Field("grayscale", &NubraImage::grayscale)
+      .Field("gradientType", &NubraImage::gradientType)
+      .Field("gradientColor", &NubraImage::gradientColor);
+  t.Register<NubraCanvasGroup>("NubraCanvasGroup")
+      .Field("outlineColor", &NubraCanvasGroup::outlineColor)
+      .Field("hueShift", &NubraCanvasGroup::hueShift)
+      .Field("saturation", &NubraCanvasGroup::saturation)
+      .Field("value", &NubraCanvasGroup::value)
+      .Field("grayscale", &NubraCanvasGroup::grayscale);
+  t.Register<NubraSpriteRenderer>("NubraSpriteRenderer")
+      .Field("color", &NubraSpriteRenderer::color)
+      .Field("hueShift", &NubraSpriteRenderer::hueShift)
+      .Field("saturation", &NubraSpriteRenderer::saturation)
+      .Field("value", &NubraSpriteRenderer::value)
+      .Field("grayscale", &NubraSpriteRenderer::grayscale);
+  t.Register<NubraSpriteGroup>("NubraSpriteGroup")
+      .Field("color", &NubraSpriteGroup::color)
+      .Field("hueShift", &NubraSpriteGroup::hueShift)
+      .Field("saturation", &NubraSpriteGroup::saturation)
+      .Field("value", &NubraSpriteGroup::value)
+      .Field("grayscale", &NubraSpriteGroup::grayscale);
+  t.Register<LightTimer>("LightTimer").Field("lifetime", &LightTimer::lifetime);
+  t.Register<LookAt>("LookAt");
+  t.Register<AutoAnimateColor>("AutoAnimateColor")
+      .Field("img", &AutoAnimateColor::img)
+      .Field("colors", &AutoAnimateColor::colors)
+      .Field("curve", &AutoAnimateColor::curve)
+      .Field("speed", &AutoAnimateColor::speed);
+  t.Register<AutoAnimateRawImgColor>("AutoAnimateRawImgColor")
+      .Field("img", &AutoAnimateRawImgColor::img)
+      .Field("colors", &AutoAnimateRawImgColor::colors)
+      .Field("curve", &AutoAnimateRawImgColor::curve)
+      .Field("speed", &AutoAnimateRawImgColor::speed);
+  t.Register<AutoMoveGameObject>("AutoMoveGameObject")
+      .Field("m_delay", &AutoMoveGameObject::m_delay)
+      .Field("m_pause", &AutoMoveGameObject::m_pause)
+      .Field("m_duration", &AutoMoveGameObject::m_duration)
+      .Field("m_ease", &AutoMoveGameObject::m_ease)
+      .Field("m_target", &AutoMoveGameObject::m_target)
+      .Field("m_localPoses", &AutoMoveGameObject::m_localPoses)
+      .Field("m_Yoyo", &AutoMoveGameObject::m_Yoyo);
+  Renderer::onDraw2D().Subscribe([](DrawList2D& list) { DrawNubraImages(list); });
+}
+
+}  // namespace Nubra
