@@ -212,7 +212,9 @@ class Tween final : public BasicTween<Tween> {
 // A timeline of tweens and callbacks that plays, loops, pauses and dies as one tween.
 // Tweens added to it are driven by it: their own delay becomes part of their place, and
 // they cannot be paused or completed on their own any more. Build it before it starts
-// (in the frame it was created).
+// (in the frame it was created). The timeline itself plays linearly (its ease is not
+// used); Incremental loops replay it like Restart; Yoyo plays it backwards, where its
+// callbacks stay quiet.
 class TweenSequence final : public BasicTween<TweenSequence> {
  public:
   TweenSequence() = default;

@@ -5,7 +5,8 @@
 // and the generation it had, so a handle to a killed tween stays harmless.
 //
 // The manager is owned by its subscription to the world's hook and goes away with the
-// world; game code reaches it through Tweens (the current world's manager).
+// world; game code reaches it through Tweens (the current world's manager). Main thread
+// only, like the rest of the frame loop.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -37,7 +37,7 @@ TEST_F(TweenTest, AFloatTweenEasesToItsEndAndIsKilledWhenDone) {
 }
 
 TEST_F(TweenTest, TheDefaultEaseIsOutQuad) {
-  Tweens::To<float>(get, set, 1.0f, 1.0f);
+  Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f);  // the type from the end value
   Seconds(0.5f);
   EXPECT_FLOAT_EQ(value, 0.75f);
 }
