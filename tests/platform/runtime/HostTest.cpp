@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,10 +18,19 @@ class HostTest : public ::testing::Test {
  protected:
   HostTest() : dir(fs::temp_directory_path() / ("nubra-host-" + std::to_string(::getpid()))) {
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    // Only the demo's content: the game's own data names components this host lacks.
+    const fs::path repoData = fs::path(NUBRA_SOURCE_DIR) / "data";
+    fs::create_directories(dir / "demo" / "templates");
+    fs::create_directories(dir / "demo" / "scenes");
+    fs::copy(repoData / "templates" / "demo", dir / "demo" / "templates" / "demo", fs::copy_options::recursive);
+    fs::copy(repoData / "scenes" / "Demo.json", dir / "demo" / "scenes" / "Demo.json");
   }
   ~HostTest() override { fs::remove_all(dir); }
   int Run(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--data") == args.end()) {
+      args.push_back("--data");
+      args.push_back((dir / "demo").string());
+    }
     Host host;
     RegisterDemoModule(host);
     host.SetStartScene("Demo");
