@@ -251,6 +251,21 @@ const GLRenderer::Tex& GLRenderer::Texture(const std::string& requested) {
         p[0] = p[1] = p[2] = 255;
         p[3] = uint8_t(a * a * 255.0f);
       }
+  } else if (name == "builtin:circle" || name == "builtin:ring") {
+    // Anti-aliased disc (or a ring of a tenth of the radius) for on-screen controls.
+    w = h = 128;
+    px.resize(size_t(w * h * 4));
+    bool ring = name == "builtin:ring";
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float dx = float(x) + 0.5f - 64.0f, dy = float(y) + 0.5f - 64.0f;
+        float d = std::sqrt(dx * dx + dy * dy);
+        float a = std::clamp(63.0f - d, 0.0f, 1.0f);
+        if (ring) a *= std::clamp(d - 56.0f, 0.0f, 1.0f);
+        uint8_t* p = &px[size_t((y * w + x) * 4)];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = uint8_t(a * 255.0f);
+      }
   } else if (name == "builtin:clouds") {
     w = h = 256;
     px.resize(size_t(w * h * 4));
@@ -340,7 +355,7 @@ void GLRenderer::RebuildStatic() {
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (!r->m_static || !r->m_visible) continue;
     const Mesh& mesh = *r->mesh();
-    const Matrix4x4& m = r->transform().localToWorldMatrix();
+    Matrix4x4 m = r->meshToWorld();
     Vector3 p = r->transform().position();
     Material& mat = r->material();
     bool unlit = mat.shaderName() == "Unlit";
@@ -353,7 +368,8 @@ void GLRenderer::RebuildStatic() {
     uint32_t base = uint32_t(b.v.size());
     Matrix4x4 normalM = m.inverse().transpose();
     for (const MeshVertex& v : mesh.vertices) {
-      BatchVertex bv{{m.MultiplyPoint3x4(v.position), normalM.MultiplyVector(v.normal).normalized(), v.uv}, c};
+      Vector2 uv{v.uv.x * r->m_tiling.x, v.uv.y * r->m_tiling.y};
+      BatchVertex bv{{m.MultiplyPoint3x4(v.position), normalM.MultiplyVector(v.normal).normalized(), uv}, c};
       b.mn = Vector3::Min(b.mn, bv.v.position);
       b.mx = Vector3::Max(b.mx, bv.v.position);
       b.v.push_back(bv);
@@ -501,6 +517,7 @@ void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
   glUniform4f(m_lit.U("uColor"), 1, 1, 1, 1);
   glUniform1f(m_lit.U("uEmission"), 0);
   glUniform1i(m_lit.U("uSprite"), 0);
+  glUniform2f(m_lit.U("uTiling"), 1, 1);
   for (const StaticBatch& b : m_batches) {
     if (OutsideFrustum(planes, b.boundsMin, b.boundsMax)) {
       ++m_stats.culled;
@@ -519,11 +536,12 @@ void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
   std::vector<MeshRenderer*> transparent;
   auto drawOne = [&](MeshRenderer* r) {
     const Mesh& mesh = *r->mesh();
-    const Matrix4x4& m = r->transform().localToWorldMatrix();
+    Matrix4x4 m = r->meshToWorld();
     Material& mat = r->material();
     Color c = mat.color();
     if (r->propertyBlock().Has("_Color")) c = r->propertyBlock().GetColor("_Color");
     UploadMatrix(m_lit.U("uModel"), m);
+    glUniform2f(m_lit.U("uTiling"), r->m_tiling.x, r->m_tiling.y);
     glUniform4f(m_lit.U("uColor"), c.r, c.g, c.b, c.a);
     glUniform1f(m_lit.U("uEmission"), mat.GetFloat("_Emission"));
     bool sprite = mat.shaderName() == "Sprites/Nubra";
@@ -548,10 +566,10 @@ void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (r->m_static || !r->m_visible || !r->isActiveAndEnabled()) continue;
     const Mesh& mesh = *r->mesh();
-    const Matrix4x4& m = r->transform().localToWorldMatrix();
+    Matrix4x4 m = r->meshToWorld();
     // Cull with the bounding sphere of the scaled mesh.
     Vector3 centre = m.MultiplyPoint3x4((mesh.boundsMin + mesh.boundsMax) * 0.5f);
-    Vector3 ls = r->transform().lossyScale();
+    Vector3 ls = Vector3::Scale(r->transform().lossyScale(), r->m_size);
     float radius = ((mesh.boundsMax - mesh.boundsMin) * 0.5f).magnitude() *
                    std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
     bool out = false;

@@ -31,6 +31,12 @@ const std::shared_ptr<const Mesh>& MeshRenderer::mesh() {
   return m_meshData;
 }
 
+Matrix4x4 MeshRenderer::meshToWorld() const {
+  const Matrix4x4& m = transform().localToWorldMatrix();
+  if (m_size == Vector3::one() && m_center == Vector3::zero()) return m;
+  return m * Matrix4x4::TRS(m_center, Quaternion::identity(), m_size);
+}
+
 void MeshRenderer::SetMesh(const std::string& name) {
   m_mesh = name;
   m_meshData.reset();

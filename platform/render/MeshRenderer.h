@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Component.h"
@@ -25,7 +28,12 @@ class MeshRenderer : public Component {
   std::string m_material = "Standard";  // shader name
   bool m_static = false;                // never moves: batched with the other static geometry
   bool m_visible = true;
+  Vector3 m_size = Vector3::one();  // the mesh's own scale (a box of this size)
+  Vector3 m_center;                 // the mesh's offset from the object
+  Vector2 m_tiling{1.0f, 1.0f};     // texture repeats across each face
 
+  // Mesh space to world: the object's transform with the mesh's own size and offset.
+  Matrix4x4 meshToWorld() const;
   // The renderer's own material, made from the fields on first use.
   Material& material();
   const std::shared_ptr<const Mesh>& mesh();

@@ -9,6 +9,7 @@
 #include "platform/effects/TrailRenderer.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/input/Joystick.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Console.h"
@@ -77,7 +78,10 @@ void RegisterRenderTypes(Host& host) {
       .Field("m_texture", &MeshRenderer::m_texture)
       .Field("m_material", &MeshRenderer::m_material)
       .Field("m_static", &MeshRenderer::m_static)
-      .Field("m_visible", &MeshRenderer::m_visible);
+      .Field("m_visible", &MeshRenderer::m_visible)
+      .Field("m_size", &MeshRenderer::m_size)
+      .Field("m_center", &MeshRenderer::m_center)
+      .Field("m_tiling", &MeshRenderer::m_tiling);
   t.Register<Light>("Light")
       .Field("m_type", &Light::m_type)
       .Field("m_color", &Light::m_color)
@@ -131,11 +135,27 @@ void CollectEffects(World& world, EffectDrawList& out) {
   }
 }
 
+void DrawJoysticks(World& world, DrawList2D& list) {
+  std::vector<Joystick*> sticks;
+  world.FindObjectsOfType(sticks);
+  for (Joystick* j : sticks) {
+    if (!j->isActiveAndEnabled() || !j->backgroundVisible()) continue;
+    Vector2 c = j->backgroundPosition();
+    float r = j->m_handleRange;
+    list.AddQuad({c.x - r, c.y - r, 2 * r, 2 * r}, Color(0, 0, 0, 0.25f), "builtin:circle");
+    list.AddQuad({c.x - r, c.y - r, 2 * r, 2 * r}, Color(1, 1, 1, 0.7f), "builtin:ring");
+    Vector2 k = c + j->Direction() * r;
+    float kr = r * 0.42f;
+    list.AddQuad({k.x - kr, k.y - kr, 2 * kr, 2 * kr}, Color(1, 1, 1, 0.85f), "builtin:circle");
+  }
+}
+
 void RegisterRenderModule(Host& host) {
   RegisterRenderTypes(host);
   // Live particles and trails of the effects simulation, and its shake requests.
   Renderer::onCollectEffects().Subscribe([&host](EffectDrawList& out) { CollectEffects(host.world(), out); });
   CameraBrain::externalShake = [] { return CameraShake::Offset(Time::timeAsDouble()); };
+  Renderer::onDraw2D().Subscribe([&host](DrawList2D& list) { DrawJoysticks(host.world(), list); });
   host.options().AddFlag("--landscape", "landscape screen (1280×720) instead of portrait",
                          [] { RenderService::Instance().SetLandscape(true); });
   host.scenario().Register(

@@ -56,7 +56,7 @@ void NullRenderer::RenderFrame(World&, int width, int height) {
       if (!r->m_visible || !r->isActiveAndEnabled()) continue;
       Vector3 p = r->transform().position();
       bool out = false;
-      float radius = r->transform().lossyScale().magnitude();
+      float radius = Vector3::Scale(r->transform().lossyScale(), r->m_size).magnitude();
       for (const Plane& pl : planes)
         if (pl.GetDistanceToPoint(p) < -radius) out = true;
       if (out)
