@@ -1,5 +1,7 @@
 // The game's executable: every module adds itself to the host, lowest layer first.
 #include "app/core/AppModule.h"
+#include "framework/consent/ConsentModule.h"
+#include "framework/core/FrameworkModule.h"
 #include "gameplay/camera/CameraModule.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/visual/VisualModule.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
   Platform::RegisterNetworkModule(host);
   Platform::RegisterRemoteConfigModule(host);
   Platform::RegisterUtcClockModule(host);
+  Vantor::RegisterFrameworkModule(host);
+  Vantor::Privacy::RegisterConsentModule(host);
   Mireo::VidavIzudid::RegisterSdkModule(host);
   Nubra::RegisterAppModule(host);
   Nubra::RegisterCameraModule(host);
