@@ -383,7 +383,6 @@ bool TweenManager::MoveTo(uint32_t index, double pos) {
   s->applied = true;
   if (s->kind == Kind::Sequence) {
     if (!RunSequence(index, old, pos, oldDone, newDone)) return false;
-    s = &m_slots[index];
   } else {
     ApplyLeaf(*s, pos, newDone);
   }

@@ -28,7 +28,7 @@ Tween Tweens::Fade(TweenGetter<float> getter, TweenSetter<float> setter, float a
 Tween Tweens::Fade(TweenGetter<Color> getter, TweenSetter<Color> setter, float alpha, float duration) {
   // Reads the colour at every step so that only its alpha is animated.
   auto get = [getter] { return getter ? getter().a : 0.0f; };
-  auto set = [getter, setter](float a) {
+  auto set = [getter, setter = std::move(setter)](float a) {
     if (!setter) return;
     Color c = getter ? getter() : Color::white();
     c.a = a;
