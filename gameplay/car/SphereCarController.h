@@ -65,6 +65,8 @@ class SphereCarController : public Platform::Component {
   void OnLevelEnd(bool won);
   void OnRevive();
 
+  // Teardown of a whole world skips the destroy step: never leave handlers behind.
+  ~SphereCarController() override { OnDestroy(); }
   void OnStart() override;
   void OnFrame() override;
   void OnPhysicsStep() override;

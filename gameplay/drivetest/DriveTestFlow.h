@@ -47,6 +47,7 @@ class DriveTestFlow : public Platform::Component, public GameServices {
   void AddGrab() override { ++grabs; }
   void LevelFailed() override;
 
+  ~DriveTestFlow() override { OnDestroy(); }
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;

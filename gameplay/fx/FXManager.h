@@ -47,6 +47,7 @@ class FXManager : public Platform::Component {
   void FadeOut();
   void ShowBlackScreen();
 
+  ~FXManager() override { OnDestroy(); }
   void OnCreate() override;
   void OnDestroy() override;
 

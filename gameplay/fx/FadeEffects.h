@@ -43,6 +43,7 @@ class FadeManager : public Platform::Component {
   static void FadeOut(float fadeTime, std::function<void()> onComplete, bool blockRaycast);
   static void ShowBlackScreen();
 
+  ~FadeManager() override { OnDestroy(); }
   void OnCreate() override;
   void OnDestroy() override;
 

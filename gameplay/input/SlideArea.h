@@ -33,6 +33,7 @@ class SlideArea : public Platform::Component {
   void OnDrag(const Platform::PointerEvent& e);
   void OnPointerUp(const Platform::PointerEvent& e);
 
+  ~SlideArea() override { OnDisable(); }
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;
@@ -51,6 +52,7 @@ class InputManager : public Platform::Component {
   Platform::Ref<SlideArea> m_slideArea;
   float m_sensitivity = 1.0f;
   bool isMoving() const { return m_slideArea && m_slideArea->isMoving(); }
+  ~InputManager() override { OnDestroy(); }
   void OnCreate() override;
   void OnDestroy() override;
 };

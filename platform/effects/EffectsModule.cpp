@@ -9,9 +9,8 @@
 
 namespace Platform {
 
-void RegisterEffectsModule(Host& host) {
-  host.types()
-      .Register<ParticleSystem>("ParticleSystem")
+void RegisterEffectsTypes(TypeRegistry& types) {
+  types.Register<ParticleSystem>("ParticleSystem")
       .Field("m_duration", &ParticleSystem::m_duration)
       .Field("m_looping", &ParticleSystem::m_looping)
       .Field("m_playOnAwake", &ParticleSystem::m_playOnAwake)
@@ -27,8 +26,7 @@ void RegisterEffectsModule(Host& host) {
       .Field("m_shapeRadius", &ParticleSystem::m_shapeRadius)
       .Field("m_emissionEnabled", &ParticleSystem::m_emissionEnabled)
       .Field("m_destroyWhenDone", &ParticleSystem::m_destroyWhenDone);
-  host.types()
-      .Register<TrailRenderer>("TrailRenderer")
+  types.Register<TrailRenderer>("TrailRenderer")
       .Field("m_time", &TrailRenderer::m_time)
       .Field("m_startWidth", &TrailRenderer::m_startWidth)
       .Field("m_endWidth", &TrailRenderer::m_endWidth)
@@ -36,7 +34,11 @@ void RegisterEffectsModule(Host& host) {
       .Field("m_endColor", &TrailRenderer::m_endColor)
       .Field("m_minVertexDistance", &TrailRenderer::m_minVertexDistance)
       .Field("m_emitting", &TrailRenderer::m_emitting);
-  host.types().Register<FadeImage>("FadeImage").Field("m_color", &FadeImage::m_color);
+  types.Register<FadeImage>("FadeImage").Field("m_color", &FadeImage::m_color);
+}
+
+void RegisterEffectsModule(Host& host) {
+  RegisterEffectsTypes(host.types());
   host.onBoot.Subscribe([] { CameraShake::Reset(); });
 }
 

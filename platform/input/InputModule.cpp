@@ -25,12 +25,15 @@ std::string KeyName(const nlohmann::json& step) {
 
 }  // namespace
 
-void RegisterInputModule(Host& host) {
-  host.types()
-      .Register<Joystick>("Joystick")
+void RegisterInputTypes(TypeRegistry& types) {
+  types.Register<Joystick>("Joystick")
       .Field("m_handleRange", &Joystick::m_handleRange)
       .Field("m_deadZone", &Joystick::m_deadZone)
       .Field("m_background", &Joystick::m_background);
+}
+
+void RegisterInputModule(Host& host) {
+  RegisterInputTypes(host.types());
 
   auto& a = host.scenario();
   a.Register("pointer_down", "press the pointer at the screen point {\"x\",\"y\"} (pixels, origin bottom-left)",

@@ -9,6 +9,13 @@ Event<>& Joystick::onPointerDown() {
   return e;
 }
 
+// Worlds torn down without the disable step must not leave handlers behind.
+Joystick::~Joystick() {
+  Input::onPointerDown().Unsubscribe(m_down);
+  Input::onPointerMove().Unsubscribe(m_move);
+  Input::onPointerUp().Unsubscribe(m_up);
+}
+
 void Joystick::OnCreate() { ShowBackground(false); }
 
 void Joystick::OnEnable() {

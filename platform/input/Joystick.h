@@ -26,6 +26,7 @@ class Joystick : public Component {
   // The game allows the background only in play; allowing it during a press shows it.
   void SetBackgroundAllowed(bool allowed);
 
+  ~Joystick() override;
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -1,0 +1,140 @@
+#pragma once
+// A world with the drive test's car templates, a ground box and scripted game services.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "gameplay/car/SphereCarController.h"
+#include "gameplay/flow/GameFlowSeam.h"
+#include "gameplay/fx/FXManager.h"
+#include "gameplay/module/GameplayModule.h"
+#include "platform/effects/EffectsModule.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/runtime/World.h"
+#include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
+
+namespace Nubra::Testing {
+
+using namespace Platform;
+
+struct TestServices : GameServices {
+  TemplateLibrary* lib = nullptr;
+  GameState gameState = GameState::InGame;
+  bool vibration = true;
+  int moneyEarningLevel = 0;
+  int money = 0, grabs = 0, failed = 0;
+  float accelDuration = 4.0f;
+  Vector3 chunk;
+  TemplateRef sparksRef;
+  std::vector<UpgradeParticles> upgrades;
+
+  GameState state() const override { return gameState; }
+  bool isVibrationActive() const override { return vibration; }
+  float GetCurrentUpgradeValue(UpgradeType t) const override {
+    return t == UpgradeType::MoneyEarning ? 1.0f + float(moneyEarningLevel) : 1.0f;
+  }
+  float smoothAccelDuration() const override { return accelDuration; }
+  Vector3 currentChunkPosition() const override { return chunk; }
+  TemplateRef sparks() const override { return sparksRef; }
+  std::vector<UpgradeParticles> upgradeParticles() const override { return upgrades; }
+  void GainCurrency(int amount, Vector3, MoneyEarningType) override { money += amount; }
+  void AddGrab() override { ++grabs; }
+  void LevelFailed() override {
+    ++failed;
+    gameState = GameState::EndGame;
+  }
+  SceneObject* Instantiate(const TemplateRef& ref, Transform* parent, Vector3 p, Quaternion q) override {
+    return lib->Instantiate(ref.id, parent, p, q, true);
+  }
+  SceneObject* InstantiateLocal(const TemplateRef& ref, Transform* parent) override {
+    return lib->Instantiate(ref.id, parent);
+  }
+};
+
+class GameplayTest : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  void SetUp() override {
+    Layers::Reset();
+    Layers::Define(1, "Ground");
+    Layers::Define(2, "Player");
+    Physics::ResetLayerCollisions();
+    Haptics::ResetCounts();
+    Input::Reset();
+    RegisterPhysicsTypes(types);
+    RegisterEffectsTypes(types);
+    RegisterInputTypes(types);
+    RegisterGameplayTypes(types);
+    for (const char* id : {"gameplay/car_model_default", "gameplay/player_car", "gameplay/fx/sparks",
+                           "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_money"})
+      lib.Add(id, Strip(Load(id)), id);
+    lib.Validate();
+    world.MakeCurrent();
+    world.clock().fixedDeltaTime = kDt;
+    services.lib = &lib;
+    GameServices::Install(&services);
+  }
+  void TearDown() override {
+    GameServices::Uninstall(&services);
+    FXManager::Instance = nullptr;
+  }
+
+  // Drawing components (added by the rendering module) play no part here.
+  nlohmann::json Strip(nlohmann::json node) {
+    if (node.contains("components")) {
+      nlohmann::json kept = nlohmann::json::array();
+      for (auto& c : node["components"])
+        if (types.Find(c.value("type", std::string()))) kept.push_back(c);
+      node["components"] = kept;
+    }
+    if (node.contains("children"))
+      for (auto& child : node["children"]) child = Strip(child);
+    return node;
+  }
+  static nlohmann::json Load(const std::string& id) {
+    std::ifstream in(std::string(NUBRA_SOURCE_DIR) + "/data/templates/" + id + ".json");
+    return nlohmann::json::parse(in);
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.Step(kDt);
+  }
+  SceneObject* Ground() {
+    SceneObject* g = world.CreateObject("Ground");
+    g->SetLayer(1);
+    g->transform().SetPosition({0, -0.5f, 0});
+    g->AddComponent<BoxCollider>()->m_size = {200, 1, 200};
+    return g;
+  }
+  // The player's car standing on the ground, driving enabled.
+  SphereCarController* Car(Vector3 at = {0, 0.3f, 0}, bool player = true) {
+    SceneObject* o = lib.Instantiate("gameplay/player_car", nullptr, at, Quaternion::identity());
+    if (!player) o->SetTag("NpcCar");
+    auto* car = o->GetComponent<SphereCarController>();
+    if (!player) car->UpdateCarModel(car->m_defaultCarModel);
+    return car;
+  }
+  SceneObject* Trigger(const std::string& tag, Vector3 at, Vector3 size = {1, 1, 1}) {
+    SceneObject* o = world.CreateObject(tag);
+    o->SetTag(tag);
+    o->transform().SetPosition(at);
+    auto* b = o->AddComponent<BoxCollider>();
+    b->m_size = size;
+    b->m_isTrigger = true;
+    return o;
+  }
+
+  World world;
+  TypeRegistry types;
+  TemplateLibrary lib{types};
+  TestServices services;
+};
+
+}  // namespace Nubra::Testing

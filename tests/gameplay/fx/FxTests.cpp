@@ -1,0 +1,161 @@
+#include <vector>
+
+#include "gameplay/fx/FadeEffects.h"
+#include "platform/runtime/Time.h"
+#include "tests/gameplay/car/GameplayFixture.h"
+
+namespace Nubra::Testing {
+namespace {
+
+class FxTest : public GameplayTest {
+ protected:
+  void SetUp() override {
+    GameplayTest::SetUp();
+    fx = world.CreateObject("FX")->AddComponent<FXManager>();
+    played.clear();
+    sub = Haptics::onPlayed().Subscribe([this](HapticPattern) { played.push_back(world.clock().frameCount); });
+  }
+  void TearDown() override {
+    Haptics::onPlayed().Unsubscribe(sub);
+    FXManager::onFadeInFinishedAction = nullptr;
+    FXManager::onFadeOutFinishedAction = nullptr;
+    GameplayTest::TearDown();
+  }
+  // One request per frame, the way a skidding car asks.
+  void Request(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      fx->LaunchVibrationOnUpdate(HapticTypes::Selection);
+      Steps(1);
+    }
+  }
+  FXManager* fx = nullptr;
+  std::vector<int64_t> played;
+  SubscriptionId sub = 0;
+};
+
+TEST_F(FxTest, ContinuousHapticPlaysOncePerTickFirstAfterOneTick) {
+  Steps(1);
+  int64_t start = world.clock().frameCount;
+  Request(120);  // two seconds at 60 frames per second
+  ASSERT_EQ(played.size(), 4u);
+  for (size_t i = 0; i < played.size(); ++i)
+    EXPECT_NEAR(double(played[i] - start), 30.0 * double(i + 1), 1.0) << "haptic " << i;
+}
+
+TEST_F(FxTest, AfterASecondWithoutRequestsTheNextOnePlaysAtOnce) {
+  Request(40);
+  ASSERT_EQ(played.size(), 1u);
+  Steps(70);  // more than the reset timer
+  EXPECT_FLOAT_EQ(fx->m_currentVibrationResetTimer, 0.0f);
+  int64_t frame = world.clock().frameCount;
+  fx->LaunchVibrationOnUpdate(HapticTypes::Selection);
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played.back(), frame);
+  // A short pause does not reset: the next haptic waits for the remaining tick.
+  Steps(20);
+  Request(5);
+  EXPECT_EQ(played.size(), 2u);
+}
+
+TEST_F(FxTest, VibrationSettingOffPlaysNothingAndFreezesTheThrottle) {
+  services.vibration = false;
+  Request(90);
+  fx->LaunchVibration(HapticTypes::HeavyImpact);
+  EXPECT_TRUE(played.empty());
+  EXPECT_FLOAT_EQ(fx->m_currentVibrationSpamTime, 0.0f);
+  services.vibration = true;
+  fx->LaunchVibration(HapticTypes::HeavyImpact);
+  EXPECT_EQ(Haptics::count(HapticPattern::HeavyImpact), 1);
+  fx->LaunchVibration(HapticTypes::None);
+  EXPECT_EQ(Haptics::total(), 1);
+}
+
+TEST_F(FxTest, FixedStepRequestsAdvanceByThePhysicsStep) {
+  for (int i = 0; i < 31; ++i) fx->LaunchVibrationOnFixedUpdate(HapticTypes::Selection);
+  EXPECT_EQ(played.size(), 1u);
+}
+
+TEST_F(FxTest, ASecondManagerDestroysItself) {
+  SceneObject* second = world.CreateObject("FX2");
+  second->AddComponent<FXManager>();
+  Ref<SceneObject> ref = second;
+  Steps(1);
+  EXPECT_EQ(FXManager::Instance, fx);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(FxTest, FadeCallbacksAreOneShotAndFadeInWaitsItsDelay) {
+  // No fade manager: the fades complete at once and the callbacks still run.
+  int outs = 0, ins = 0;
+  FXManager::onFadeOutFinishedAction = [&] { ++outs; };
+  fx->FadeOut();
+  fx->FadeOut();
+  EXPECT_EQ(outs, 1);
+
+  // With the image effect, a fade takes its configured half second.
+  SceneObject* img = world.CreateObject("Fade");
+  auto* image = img->AddComponent<FadeImage>();
+  SceneObject* sys = world.CreateObject("Fades");
+  auto* effect = sys->AddComponent<ImageFadeEffect>();
+  effect->m_image = image;
+  sys->AddComponent<FadeManager>()->m_fadeEffect = effect;
+  fx->m_fadeImg = image;
+  int64_t doneFrame = 0;
+  FXManager::onFadeInFinishedAction = [&] { ++ins, doneFrame = world.clock().frameCount; };
+  int64_t startFrame = world.clock().frameCount;
+  img->SetActive(false);
+  fx->FadeIn(0.3f);
+  Steps(17);
+  EXPECT_FALSE(img->activeSelf()) << "not started before 0.3 s";
+  Steps(2);
+  EXPECT_TRUE(img->activeSelf());
+  Steps(40);
+  EXPECT_EQ(ins, 1);
+  EXPECT_NEAR(double(doneFrame - startFrame), 48.0, 2.0) << "0.3 s of delay and 0.5 s of fade";
+  EXPECT_FLOAT_EQ(image->alpha(), 1.0f);
+  fx->FadeIn(0);
+  Steps(40);
+  EXPECT_EQ(ins, 1) << "cleared after it ran";
+
+  FXManager::onFadeOutFinishedAction = [&] { ++outs; };
+  fx->FadeOut();
+  Steps(40);
+  EXPECT_EQ(outs, 2);
+  EXPECT_FALSE(img->activeSelf()) << "the image goes away after a fade-out";
+}
+
+TEST_F(FxTest, UpgradeParticlesSpawnEveryMatchingEntryOnThePlayerCar) {
+  Ground();
+  SphereCarController* car = Car();
+  Steps(1);
+  services.upgrades = {{{"gameplay/fx/upgrade_money"}, 2},
+                       {{"gameplay/fx/upgrade_weapon"}, 0},
+                       {{}, 2},
+                       {{"gameplay/fx/upgrade_money"}, 2}};
+  fx->SpawnUpgradeParticles(2, car->position());
+  std::vector<ParticleSystem*> ps;
+  car->sceneObject().GetComponentsInChildren(ps);
+  EXPECT_EQ(ps.size(), 2u);
+  services.upgrades.clear();
+  fx->SpawnUpgradeParticles(2, car->position());
+  ps.clear();
+  car->sceneObject().GetComponentsInChildren(ps);
+  EXPECT_EQ(ps.size(), 2u);
+}
+
+TEST_F(FxTest, ShakeRequestsReachTheShakeSeam) {
+  auto* helper = world.CreateObject("shake")->AddComponent<ScreenShakeHelper>();
+  fx->m_screenShakeHelper = helper;
+  CameraShake::Reset();
+  int requested = -1;
+  auto s = CameraShake::onRequested().Subscribe([&](const ShakeRequest& r) { requested = r.preset; });
+  fx->ShakeScreen(2);
+  EXPECT_EQ(requested, 2);
+  EXPECT_FLOAT_EQ(CameraShake::active().back().values.amplitude, 0.6f);
+  EXPECT_GT(CameraShake::Offset(Time::timeAsDouble() + 0.01).magnitude(), 0.0f);
+  EXPECT_EQ(CameraShake::Offset(Time::timeAsDouble() + 1.0), Vector3::zero());
+  CameraShake::onRequested().Unsubscribe(s);
+}
+
+}  // namespace
+}  // namespace Nubra::Testing
