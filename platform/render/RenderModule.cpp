@@ -169,8 +169,16 @@ void RegisterRenderModule(Host& host) {
     if (!file.empty()) RenderService::Instance().Screenshot(host.world(), file);
     RenderService::Instance().ReleaseOffscreen();
   });
-  host.AddSnapshot("render", [] {
-    nlohmann::json s = {{"meshRenderers", MeshRenderer::all().size()}, {"cameras", Camera::allCameras().size()}};
+  host.AddSnapshot("render", [&host] {
+    EffectDrawList fx;
+    CollectEffects(host.world(), fx);
+    size_t trailPoints = 0;
+    for (auto& r : fx.ribbons) trailPoints += r.points.size();
+    nlohmann::json s = {{"meshRenderers", MeshRenderer::all().size()},
+                        {"cameras", Camera::allCameras().size()},
+                        {"particles", fx.billboards.size()},
+                        {"trails", fx.ribbons.size()},
+                        {"trailPoints", trailPoints}};
     if (Camera* c = Camera::main()) {
       Vector3 p = c->transform().position();
       s["mainCamera"] = {p.x, p.y, p.z};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "gameplay/camera/CameraModule.h"
+#include "gameplay/module/GameplayModule.h"
+#include "gameplay/visual/VisualModule.h"
+#include "platform/demo/DemoModule.h"
+#include "platform/effects/EffectsModule.h"
+#include "platform/host/Host.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/GLContext.h"
+#include "platform/render/RenderModule.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace Nubra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  template <class F>
+  double Share(double x0, double y0, double x1, double y1, F pred) const {
+    int n = 0, hit = 0;
+    for (int y = int(y0 * h); y < int(y1 * h); ++y)
+      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++n) hit += pred(&px[size_t((y * w + x) * 4)]) ? 1 : 0;
+    return n ? double(hit) / n : 0.0;
+  }
+};
+
+TEST(DriveTestRender, TwoSecondsOfDrivingShowTheCarAheadOfTheFollowCameraUnderTheSky) {
+  std::string error;
+  if (!OffscreenGL::Create(64, 64, &error))
+    GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, RENDERING NOT TESTED: " << error;
+  fs::path dir = fs::temp_directory_path() / ("nubra-drive-shot-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    Host host;
+    RegisterDemoModule(host);
+    RegisterPhysicsModule(host);
+    RegisterInputModule(host);
+    RegisterEffectsModule(host);
+    RegisterRenderModule(host);
+    RegisterCameraModule(host);
+    RegisterGameplayModule(host);
+    RegisterVisualModule(host);
+    std::ofstream(dir / "script.json") << R"([{"at": 0.3, "do": "joystick", "x": 0, "y": 1}])";
+    // The drive test's own data: its scene and the templates of the modules it uses
+    // (every scene and template is checked at boot, and this test registers only those).
+    fs::path src = fs::path(NUBRA_SOURCE_DIR) / "data", data = dir / "data";
+    fs::create_directories(data / "templates");
+    for (auto& entry : fs::directory_iterator(src))
+      if (entry.path().filename() != "scenes" && entry.path().filename() != "templates")
+        fs::copy(entry.path(), data / entry.path().filename(), fs::copy_options::recursive);
+    fs::create_directories(data / "scenes");
+    fs::copy(src / "scenes/DriveTest.json", data / "scenes/DriveTest.json");
+    for (const char* t : {"gameplay", "demo"})
+      fs::copy(src / "templates" / t, data / "templates" / t, fs::copy_options::recursive);
+    std::vector<std::string> args = {"nubra",        "--headless",
+                                     "--data",       data.string(),
+                                     "--scene",      "DriveTest",
+                                     "--seconds",    "2",
+                                     "--script",     (dir / "script.json").string(),
+                                     "--save-dir",   (dir / "save").string(),
+                                     "--screenshot", (dir / "drive.png").string()};
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    ASSERT_EQ(host.Run(int(argv.size()), argv.data()), 0);
+  }
+  Image img;
+  int comp = 0;
+  unsigned char* d = stbi_load((dir / "drive.png").string().c_str(), &img.w, &img.h, &comp, 4);
+  ASSERT_TRUE(d) << "no screenshot written";
+  img.px.assign(d, d + size_t(img.w) * size_t(img.h) * 4);
+  stbi_image_free(d);
+  fs::remove_all(dir);
+
+  ASSERT_EQ(img.w, 720);
+  ASSERT_EQ(img.h, 1280);
+  auto red = [](const uint8_t* p) { return p[0] > 120 && p[1] < 70 && p[2] < 70; };
+  auto sky = [](const uint8_t* p) { return p[2] > 170 && p[2] >= p[0] && p[2] + 5 >= p[1]; };
+  auto ground = [](const uint8_t* p) { return p[1] > p[0] + 15 && p[1] > p[2] + 15; };
+  // The car body: red across the middle of the screen, nowhere along the top or bottom.
+  EXPECT_GT(img.Share(0.4, 0.42, 0.6, 0.55, red), 0.6);
+  EXPECT_LT(img.Share(0, 0, 1, 0.15, red), 0.01);
+  EXPECT_LT(img.Share(0, 0.8, 1, 1, red), 0.01);
+  EXPECT_GT(img.Share(0, 0, 1, 0.1, sky), 0.9);
+  EXPECT_GT(img.Share(0, 0.8, 1, 1, ground), 0.9);
+}
+
+}  // namespace
+}  // namespace Nubra

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gameplay/camera/NubraCamera.h"
+#include "gameplay/camera/TPSCamFollower.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+
+namespace Nubra {
+namespace {
+
+using namespace Platform;
+
+class FollowTest : public ::testing::Test {
+ protected:
+  FollowTest() {
+    world.MakeCurrent();
+    world.clock().fixedDeltaTime = 0.02f;
+    saved = CameraSettings::Current();
+    CameraSettings& s = CameraSettings::Current();
+    s.camOffsetFromTarget = {0, 5, -10};
+    s.camOffsetFromTargetDebug = {{0, 20, -2}, {0, 1, -3}};
+    s.camLerpDamp = 5;
+    s.camRotateSpeed = 90;
+    s.enableChangeCamButton = false;
+    s.debugCamIndex = 1;
+    car = SceneObject::Create("Car");
+    car->SetTag("Player");
+    cam = SceneObject::Create("Cam")->AddComponent<TPSCamFollower>();
+    cam->m_snapAtStart = false;
+  }
+  ~FollowTest() override { CameraSettings::Current() = saved; }
+  World world;
+  CameraSettings saved;
+  SceneObject* car;
+  TPSCamFollower* cam;
+};
+
+TEST_F(FollowTest, TheCameraLerpsTowardTheOffsetBehindTheTargetAndTurnsAtABoundedRate) {
+  car->transform().SetPosition({0, 0, 0});
+  car->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +X: behind is -X
+  cam->transform().SetPosition({0, 5, 0});
+  cam->Follow(0.02f);
+  EXPECT_EQ(cam->m_target.get(), car);  // found by tag
+  EXPECT_NEAR(cam->m_camTargetPos.x, -10, 1e-4f);
+  EXPECT_NEAR(cam->m_camTargetPos.y, 5, 1e-4f);
+  // Lerp factor camLerpDamp × step = 0.1 of the way.
+  EXPECT_NEAR(cam->transform().position().x, -1.0f, 1e-4f);
+  Vector3 toTarget = car->transform().position() - cam->transform().position();
+  EXPECT_NEAR((cam->m_camToTargetVector - toTarget).magnitude(), 0, 1e-4f);
+  // At most 90°/s × 0.02 s = 1.8° of turn per step.
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), cam->transform().rotation()), 1.8f, 0.05f);
+  for (int i = 0; i < 400; ++i) cam->Follow(0.02f);
+  EXPECT_NEAR(cam->transform().position().x, -10, 1e-2f);
+  Quaternion want = Quaternion::LookRotation(car->transform().position() - cam->transform().position());
+  EXPECT_LT(Quaternion::Angle(want, cam->transform().rotation()), 0.1f);
+}
+
+TEST_F(FollowTest, TheCameraButtonSelectsTheDebugOffsetOfTheLevelsIndex) {
+  struct Case {
+    bool button;
+    int index;
+    Vector3 offset;
+  } cases[] = {{false, 1, {0, 5, -10}}, {true, 0, {0, 20, -2}}, {true, 1, {0, 1, -3}}, {true, 7, {0, 5, -10}}};
+  for (const Case& c : cases) {
+    CameraSettings::Current().enableChangeCamButton = c.button;
+    CameraSettings::Current().debugCamIndex = c.index;
+    EXPECT_EQ(TPSCamFollower::CurrentOffset(CameraSettings::Current()), c.offset) << c.button << " " << c.index;
+    cam->SnapToTarget();
+    EXPECT_NEAR(cam->transform().position().y, c.offset.y, 1e-4f);
+    EXPECT_NEAR(cam->transform().position().z, c.offset.z, 1e-4f);
+  }
+}
+
+TEST(SkyOffsets, OneHorizontalFieldOfViewOfYawMovesOneTilingUnit) {
+  struct Case {
+    float vfov, aspect;
+    Vector2 tiling;
+  } cases[] = {{60, 9.0f / 16.0f, {1, 1}}, {60, 16.0f / 9.0f, {3, 2}}, {40, 1.0f, {0.5f, 4}}};
+  for (const Case& c : cases) {
+    float h = Camera::HorizontalFieldOfView(c.vfov, c.aspect);
+    Vector2 a = NubraCamera::SkyOffsets(30, 0, c.vfov, c.aspect, c.tiling);
+    Vector2 b = NubraCamera::SkyOffsets(30 + h, 0, c.vfov, c.aspect, c.tiling);
+    EXPECT_NEAR(b.x - a.x, c.tiling.x, 1e-4f);
+    // Pitching down by one vertical field of view moves y down by one unit; pitch wraps
+    // into (−180, 180] so 350° reads as 10° up.
+    EXPECT_NEAR(NubraCamera::SkyOffsets(0, c.vfov, c.vfov, c.aspect, c.tiling).y, -c.tiling.y, 1e-4f);
+    EXPECT_NEAR(NubraCamera::SkyOffsets(0, 350, c.vfov, c.aspect, c.tiling).y, 10 * c.tiling.y / c.vfov, 1e-4f);
+  }
+}
+
+TEST(NubraCameraTest, ItScrollsItsOwnCopyOfTheSkyWithTheView) {
+  World world;
+  world.MakeCurrent();
+  RenderSettings::Reset();
+  auto shared = std::make_shared<Material>("Skybox/Nubra");
+  shared->SetVector("_Tiling", {2, 1, 0, 0});
+  RenderSettings::Current().skybox = shared;
+
+  SceneObject* o = SceneObject::Create("Main Camera");
+  Camera* camera = o->AddComponent<Camera>();
+  camera->SetPixelSize(720, 1280);
+  o->transform().SetRotation(Quaternion::Euler(0, 20, 0));
+  auto* nc = o->AddComponent<NubraCamera>();
+  nc->m_offsetSkyboxTexture = true;
+  nc->m_waterfall = true;
+  nc->m_waterfallSpeed = 0.5f;
+  nc->Initialise();
+  ASSERT_TRUE(nc->m_skyboxMaterial);
+  EXPECT_NE(nc->m_skyboxMaterial.get(), shared.get());
+  EXPECT_EQ(RenderSettings::Current().skybox.get(), nc->m_skyboxMaterial.get());
+  EXPECT_EQ(nc->m_skyboxTextureTiling, (Vector2{2, 1}));
+  EXPECT_TRUE(HasMode(camera->depthTextureMode, DepthTextureMode::Depth));
+
+  world.Step(0.5f);
+  float h = Camera::HorizontalFieldOfView(60, 720.0f / 1280.0f);
+  EXPECT_NEAR(nc->XOffset(), 20 * 2 / h, 1e-4f);
+  EXPECT_NEAR(nc->m_skyboxMaterial->GetVector("_Offset").x, 20 * 2 / h, 1e-4f);
+  EXPECT_EQ(shared->GetVector("_Offset").x, 0.0f);  // the shared sky is untouched
+  EXPECT_NEAR(nc->m_skyboxMaterial->GetVector("_PreOffset").y, world.clock().time * 0.5f, 1e-4f);
+  RenderSettings::Reset();
+}
+
+}  // namespace
+}  // namespace Nubra
