@@ -17,6 +17,10 @@ using nlohmann::json;
 
 namespace {
 bool g_localeRead = false;
+// Replaced when the module registers again (a second host in one process); never
+// destroyed, so nothing unsubscribes from an event that is already gone at exit.
+Platform::ScopedSubscription& g_willInitialize = *new Platform::ScopedSubscription;
+Platform::ScopedSubscription& g_succeeded = *new Platform::ScopedSubscription;
 
 json ResultJson(const ConsentViewResult& r) {
   json out = json::object();
@@ -24,7 +28,7 @@ json ResultJson(const ConsentViewResult& r) {
   if (r.ConsentsStates) {
     out["states"] = json::array();
     for (auto& s : *r.ConsentsStates)
-      out["states"].push_back({{"type", ToString(s.consentType)}, {"status", ToString(s.consentStatus)}});
+      out["states"].push_back({{"consentType", ToString(s.consentType)}, {"status", ToString(s.consentStatus)}});
   }
   return out;
 }
@@ -116,14 +120,15 @@ void RegisterConsentModule(Platform::Host& host) {
   });
 
   // The device locale is read once, before the services first start.
-  Core::WillInitialize.Subscribe([] {
+  g_localeRead = false;
+  g_willInitialize = Platform::Listen(Core::WillInitialize, [] {
     if (std::exchange(g_localeRead, true)) return;
     SystemLocaleProvider::Initialize();
   });
-  Core::InitializationSucceeded.Subscribe([] {
+  g_succeeded = Platform::Listen(Core::InitializationSucceeded, [] {
     if (auto service = Core::GetService<IConsentService>())
       service->ConsentStatusChanged.Subscribe([](ConsentType type, ConsentStatus status) {
-        Platform::EventsFile::Write("consent_status", {{"type", ToString(type)}, {"status", ToString(status)}});
+        Platform::EventsFile::Write("consent_status", {{"consentType", ToString(type)}, {"status", ToString(status)}});
       });
   });
   host.AddSnapshot("consent", [] {

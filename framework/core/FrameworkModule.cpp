@@ -33,6 +33,7 @@ void LoadFrameworkConfiguration(const std::string& file) {
 }
 
 void RegisterFrameworkModule(Platform::Host& host) {
+  g_configFile.clear();
   host.options().Add("--framework-config", "FILE", "framework configuration (default data/framework/config.json)",
                      [](const std::string& v) {
                        if (v.empty()) throw std::invalid_argument("needs a file name");
