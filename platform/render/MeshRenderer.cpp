@@ -43,6 +43,12 @@ void MeshRenderer::SetMesh(const std::string& name) {
   if (m_static) MarkStaticDirty();
 }
 
+void MeshRenderer::SetColor(Color c) {
+  m_color = c;
+  if (material().HasProperty("_Color")) material().SetColor("_Color", c);
+  if (m_static) MarkStaticDirty();
+}
+
 void MeshRenderer::OnCreate() {
   material();
   mesh();

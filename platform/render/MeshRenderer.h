@@ -38,6 +38,8 @@ class MeshRenderer : public Component {
   Material& material();
   const std::shared_ptr<const Mesh>& mesh();
   void SetMesh(const std::string& name);
+  // Run-time colour change (the fields are read once, when the material is made).
+  void SetColor(Color c);
   MaterialPropertyBlock& propertyBlock() { return m_block; }
 
   void OnCreate() override;
