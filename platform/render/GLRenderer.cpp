@@ -132,6 +132,7 @@ class GLRenderer final : public Renderer {
   }
 
   bool drawsPixels() const override { return true; }
+  void Finish() override { glFinish(); }
 
   void RenderFrame(World& world, int width, int height) override;
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;

@@ -55,6 +55,8 @@ class Renderer {
   // The last frame as RGBA rows from the top; false when nothing can be read.
   virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   virtual bool drawsPixels() const = 0;
+  // Waits until the GPU has finished the frame (benchmarks time whole frames with it).
+  virtual void Finish() {}
   const FrameStats& stats() const { return m_stats; }
 
   // Hooks filled by the modules above: effects add particles and trails, the UI adds its
