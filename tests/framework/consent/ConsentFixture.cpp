@@ -13,6 +13,8 @@
 #include "platform/privacy/PrivacyDialog.h"
 #include "platform/runtime/Console.h"
 
+using Platform::PrivacyDialog;
+
 namespace ConsentTests {
 
 json StandardConsentNode() {
@@ -63,7 +65,19 @@ void ConsentFixture::SetUp() {
   Core::Reset();
 }
 
+void ConsentFixture::Settle() {
+  // Requests still waiting for the user or the platform are answered, so nothing is left
+  // suspended when the host goes away.
+  for (int i = 0; i < 8 && (PrivacyDialog::IsOpen() || PrivacyPolicyView::IsDialogPending() ||
+                            Platform::JavaBridge::PendingCount() > 0);
+       ++i) {
+    PrivacyDialog::Close();
+    Frames(1);
+  }
+}
+
 void ConsentFixture::TearDown() {
+  Settle();
   succeeded.Reset();
   Core::Reset();
   PrivacyPolicyView::ResetPendingDialog();
@@ -85,6 +99,7 @@ void ConsentFixture::Start(const json& config) {
 }
 
 void ConsentFixture::Restart(const json& config) {
+  Settle();
   succeeded.Reset();
   Core::Reset();
   Platform::JavaBridge::Reset();

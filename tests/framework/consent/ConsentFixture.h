@@ -29,6 +29,7 @@ class ConsentFixture : public ::testing::Test {
   // A new process on the same disk: the host stopped, preferences read back from disk.
   void Restart(const json& config = StandardConfig());
   void Frames(int n = 1);
+  void Settle();
   std::shared_ptr<ConsentService> service() const { return Core::GetService<ConsentService>(); }
   int StoredInt(const std::string& key) const;  // as on disk; -1 when absent
   size_t LogCount(std::string_view text) const;
