@@ -288,7 +288,6 @@ void ApplicationManager::OnFrame() {
       bool saved = m_gameDatas.SaveDatas();
       // A failed write keeps the data dirty; try again a little later.
       if (!saved) m_timeBeforeSave = kSaveRetrySeconds;
-      m_saveFailing = !saved;
     }
   }
   timeSinceLastInterstitial += dt;

@@ -122,7 +122,6 @@ class ApplicationManager : public Platform::Component {
   Platform::ScopedSubscription m_sdkInitialization;
   bool m_loadSequenceStarted = false;
   bool m_loadSequenceDone = false;
-  bool m_saveFailing = false;
 };
 
 }  // namespace Nubra

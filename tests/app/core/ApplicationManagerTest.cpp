@@ -106,6 +106,20 @@ TEST_F(ApplicationManagerTest, ABurstOfChangesCostsOneWriteAboutASecondAfterTheL
   EXPECT_EQ(d.writeCount(), writes + 1) << "one write for the burst";
 }
 
+TEST_F(ApplicationManagerTest, AFailedDeferredSaveTriesAgainByItself) {
+  Boot();
+  GameDatas& d = ApplicationManager::datas();
+  fs::create_directories(dir / "product.sav.tmp");  // the disk refuses the write
+  ApplicationManager::AddSoftCurrency(70);
+  StepSeconds(1.1);
+  EXPECT_TRUE(d.dirty);
+  EXPECT_FALSE(fs::exists(SaveFile()));
+  fs::remove_all(dir / "product.sav.tmp");
+  StepSeconds(5.1);
+  EXPECT_FALSE(d.dirty);
+  EXPECT_EQ(FileRecord().softCurrency, 70u) << "reached the file without another change";
+}
+
 TEST_F(ApplicationManagerTest, RemovingMoreThanTheBalanceStopsAtZero) {
   Boot();
   std::vector<uint64_t> hard;
