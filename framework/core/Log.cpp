@@ -35,14 +35,32 @@ std::string ToLogText(double d) {
 }
 
 std::vector<std::string> DeriveCategories(const LogSite& site) {
-  if (site.typeName.empty()) return {};
-  if (site.nameSpace.empty()) return {std::string(site.typeName)};
-  std::string path = std::string(site.nameSpace) + "." + std::string(site.typeName);
-  if (!site.method.empty()) path += "." + std::string(site.method);
+  DerivedCategories d = DerivedCategories::From(site);
   std::vector<std::string> out;
-  for (size_t i = path.find('.'); i != std::string::npos; i = path.find('.', i + 1)) out.push_back(path.substr(0, i));
-  out.push_back(path);
+  for (size_t length : d.prefixLengths) out.push_back(d.path.substr(0, length));
   return out;
+}
+
+DerivedCategories DerivedCategories::From(const LogSite& site) {
+  DerivedCategories d;
+  if (site.typeName.empty()) return d;
+  if (site.nameSpace.empty()) {
+    d.path = site.typeName;
+    d.prefixLengths.push_back(d.path.size());
+    return d;
+  }
+  d.path.reserve(site.nameSpace.size() + site.typeName.size() + site.method.size() + 2);
+  d.path.append(site.nameSpace).append(".").append(site.typeName);
+  if (!site.method.empty()) d.path.append(".").append(site.method);
+  for (size_t i = d.path.find('.'); i != std::string::npos; i = d.path.find('.', i + 1)) d.prefixLengths.push_back(i);
+  d.prefixLengths.push_back(d.path.size());
+  return d;
+}
+
+bool DerivedCategories::Contains(std::string_view category) const {
+  for (size_t length : prefixLengths)
+    if (length == category.size() && std::string_view(path).substr(0, length) == category) return true;
+  return false;
 }
 
 Severity CategoryConfig::EvaluateSeverityFilter(bool logInfo, bool logWarning, bool logError) {
@@ -64,7 +82,17 @@ std::string ILoggerOutputConfig::FullTypeName() const {
   std::string name = status == 0 && demangled ? demangled : mangled;
   std::free(demangled);
   // Dotted like every other name the framework prints.
-  for (size_t i = name.find("::"); i != std::string::npos; i = name.find("::", i)) name.replace(i, 2, ".");
+  std::string dotted;
+  dotted.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      dotted.push_back('.');
+      ++i;
+    } else {
+      dotted.push_back(name[i]);
+    }
+  }
+  name = std::move(dotted);
   return name;
 }
 
@@ -223,25 +251,25 @@ std::shared_ptr<const OutputConfiguration> Logger::DefaultOutputConfiguration() 
 }
 
 bool Logger::CanDisplay(const OutputConfiguration* configuration, uint32_t priority, Severity severity,
-                        const LogSite& site, std::optional<std::vector<std::string>>& categories) const {
+                        const LogSite& site, std::optional<DerivedCategories>& categories) const {
   if (!configuration) return true;
   if (!Intersects(severity, configuration->config->TypeFilter())) return false;
   if (configuration->sortedCategories.empty()) return true;
   if (!categories) {
     if (!AutogenerateCategories()) return true;
     // Derived once per message and shared by every output that asks.
-    categories = DeriveCategories(site);
+    categories = DerivedCategories::From(site);
   }
   if (categories->empty()) return true;
   for (auto& entry : configuration->sortedCategories)
-    if (std::find(categories->begin(), categories->end(), entry.category) != categories->end())
+    if (categories->Contains(entry.category))
       return Intersects(severity, entry.logTypeFilter) && priority >= entry.minimumPriority;
   return true;
 }
 
 bool Logger::CanDisplayLog(Severity severity, uint32_t priority, const LogSite& site) const {
   auto state = m_state.load();
-  std::optional<std::vector<std::string>> categories;
+  std::optional<DerivedCategories> categories;
   return CanDisplay(state->defaultConfiguration.get(), priority, severity, site, categories);
 }
 
@@ -251,14 +279,14 @@ bool Logger::CanDisplayLog(const ILoggerOutputConfig& config, Severity severity,
   const OutputConfiguration* match = nullptr;
   for (auto& c : state->active)
     if (c->config.get() == &config) match = c.get();
-  std::optional<std::vector<std::string>> categories;
+  std::optional<DerivedCategories> categories;
   return CanDisplay(match, priority, severity, site, categories);
 }
 
 template <class Text>
 void Logger::Dispatch(uint32_t priority, Severity severity, const LogSite& site, LogContext context, Text&& text) {
   auto state = m_state.load();  // one snapshot for the whole message
-  std::optional<std::vector<std::string>> categories;
+  std::optional<DerivedCategories> categories;
   for (auto& c : state->active) {
     if (!c->output || !CanDisplay(c.get(), priority, severity, site, categories)) continue;
     c->output->Log(text(), priority, severity, context);

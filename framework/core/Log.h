@@ -61,6 +61,16 @@ struct LogType {
 // shortest first; a type without namespace gives the type name alone.
 std::vector<std::string> DeriveCategories(const LogSite& site);
 
+// The same categories kept as one path and the lengths of its prefixes, so matching a
+// message against a category table allocates once.
+struct DerivedCategories {
+  std::string path;
+  std::vector<size_t> prefixLengths;  // shortest first
+  bool empty() const { return prefixLengths.empty(); }
+  bool Contains(std::string_view category) const;
+  static DerivedCategories From(const LogSite& site);
+};
+
 struct CategoryConfig {
   std::string category;
   Severity logTypeFilter = kAllSeverityBits;
@@ -232,7 +242,7 @@ class Logger {
       const std::vector<std::shared_ptr<const OutputConfiguration>>& active,
       const std::shared_ptr<const OutputConfiguration>& builtIn);
   bool CanDisplay(const OutputConfiguration* configuration, uint32_t priority, Severity severity, const LogSite& site,
-                  std::optional<std::vector<std::string>>& categories) const;
+                  std::optional<DerivedCategories>& categories) const;
   template <class Text>
   void Dispatch(uint32_t priority, Severity severity, const LogSite& site, LogContext context, Text&& text);
 
