@@ -1,0 +1,61 @@
+#pragma once
+// The Detour mesh, query and crowd of one world, held by a hidden object that survives
+// scene loads and dies with the world.
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/navigation/NavMesh.h"
+#include "platform/runtime/Component.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+struct dtCrowdAgent;
+
+namespace Platform {
+
+class NavMeshAgent;
+
+class NavScene : public Component {
+ public:
+  NavScene();
+  ~NavScene() override;
+  static NavScene& For(World& world);
+  static NavScene* Find(const World& world);
+
+  bool AddTile(const NavTileData& tile, int cx, int cz);
+  bool RemoveTile(int cx, int cz);
+  bool HasTile(int cx, int cz) const;
+  int tileCount() const { return int(m_tiles.size()); }
+  bool Sample(Vector3 p, NavMeshHit& hit, float maxDistance, int areaMask);
+
+  // Agents.
+  void AddAgent(NavMeshAgent& a);
+  void RemoveAgent(NavMeshAgent& a);
+  void UpdateParams(NavMeshAgent& a);
+  bool RequestMove(NavMeshAgent& a, Vector3 target);
+  void ResetMove(NavMeshAgent& a);
+  bool AgentOnMesh(const NavMeshAgent& a) const;
+  const dtCrowdAgent* Agent(const NavMeshAgent& a) const;
+
+  void OnLateFrame() override;
+  void Step(float dt);
+
+ private:
+  int FilterFor(int areaMask);
+  void ApplyCosts();
+
+  World* m_owner = nullptr;
+  dtNavMesh* m_mesh = nullptr;
+  dtNavMeshQuery* m_query = nullptr;
+  dtCrowd* m_crowd = nullptr;
+  std::unique_ptr<dtQueryFilter> m_sampleFilter;
+  std::map<std::pair<int, int>, uint64_t> m_tiles;
+  std::vector<NavMeshAgent*> m_agents;
+  std::vector<int> m_filterMasks;  // area mask of each crowd filter slot
+};
+
+}  // namespace Platform

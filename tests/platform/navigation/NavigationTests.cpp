@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/physics/Collider.h"
+#include "platform/runtime/World.h"
+
+namespace Platform {
+namespace {
+
+class Navigation : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 30.0f;
+  void SetUp() override {
+    world.MakeCurrent();
+    NavMesh::ClearCache();
+    NavMesh::SetSettings({});
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.Step(kDt);
+  }
+  void Slab(SceneObject* root, Vector3 center, Vector3 size, const char* area) {
+    SceneObject* o = world.CreateObject(area ? area : "obstacle", &root->transform());
+    o->transform().SetLocalPosition(center);
+    o->AddComponent<BoxCollider>()->m_size = size;
+    if (area) o->AddComponent<NavSurface>()->m_area = area;
+  }
+  // A 40 m chunk: walkable ground either side of a 4 m road along z, and a block.
+  SceneObject* Chunk(Quaternion rotation = Quaternion::identity()) {
+    SceneObject* root = world.CreateObject("chunk");
+    root->transform().SetRotation(rotation);
+    Slab(root, {-11, -0.5f, 0}, {18, 1, 40}, "Walkable");
+    Slab(root, {11, -0.5f, 0}, {18, 1, 40}, "Walkable");
+    Slab(root, {0, -0.5f, 0}, {4, 1, 40}, "Traffic");
+    Slab(root, {-10, 1, 10}, {4, 2, 4}, nullptr);
+    return root;
+  }
+  NavMeshAgent* Agent(Vector3 at) {
+    SceneObject* o = world.CreateObject("agent");
+    o->transform().SetPosition(at);
+    auto* a = o->AddComponent<NavMeshAgent>();
+    a->SetSpeed(6);
+    a->SetAcceleration(20);
+    return a;
+  }
+  World world;
+};
+
+TEST_F(Navigation, BakedTileSamplesByAreaMask) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  ASSERT_GT(tile->polygons, 0);
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  const int walk = 1 << NavMesh::GetAreaFromName("Walkable");
+  const int traffic = 1 << NavMesh::GetAreaFromName("Traffic");
+  EXPECT_EQ(NavMesh::GetAreaFromName("Nowhere"), -1);
+
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({10, 1, 0}, hit, 2.0f));
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.3f);
+  EXPECT_EQ(hit.area, NavMesh::GetAreaFromName("Walkable"));
+  ASSERT_TRUE(NavMesh::SamplePosition({0, 0.5f, 5}, hit, 1.0f, traffic));
+  EXPECT_EQ(hit.area, NavMesh::GetAreaFromName("Traffic"));
+  // On the road with only walkable ground allowed: the nearest pavement is 2 m away.
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0.5f, 5}, hit, 1.0f, walk));
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0.5f, 5}, hit, 3.0f, walk));
+  EXPECT_NE(hit.area, NavMesh::GetAreaFromName("Traffic"));
+  // Inside the block, and beyond the tile: nothing.
+  EXPECT_FALSE(NavMesh::SamplePosition({-10, 1, 10}, hit, 0.5f));
+  EXPECT_FALSE(NavMesh::SamplePosition({60, 0, 0}, hit, 2.0f));
+}
+
+TEST_F(Navigation, OneBakedTileServesManyCellsAndTheCache) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  NavMesh::CacheTile("chunk@0", tile);
+  EXPECT_EQ(NavMesh::CachedTile("chunk@0"), tile);
+  EXPECT_EQ(NavMesh::CachedTile("chunk@90"), nullptr);
+  for (int cx = -1; cx <= 1; ++cx) ASSERT_TRUE(NavMesh::AddTile(*NavMesh::CachedTile("chunk@0"), cx, 2));
+  EXPECT_EQ(NavMesh::tileCount(), 3);
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({40, 0, 80}, hit, 1.0f));
+  EXPECT_TRUE(NavMesh::SamplePosition({-30, 0, 85}, hit, 1.0f));
+  EXPECT_TRUE(NavMesh::RemoveTile(1, 2));
+  EXPECT_FALSE(NavMesh::RemoveTile(1, 2));
+  EXPECT_FALSE(NavMesh::SamplePosition({40, 0, 80}, hit, 1.0f));
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 80}, hit, 1.0f)) << "neighbours untouched";
+
+  // The same chunk turned a quarter: its road now runs along x.
+  world.Destroy(world.Find("chunk"));
+  auto turned = NavMesh::BakeTile(*Chunk(Quaternion::Euler(0, 90, 0)));
+  ASSERT_TRUE(NavMesh::AddTile(*turned, 5, 5));
+  const int traffic = 1 << NavMesh::GetAreaFromName("Traffic");
+  EXPECT_TRUE(NavMesh::SamplePosition({200 + 10, 0, 200}, hit, 0.5f, traffic));
+  EXPECT_FALSE(NavMesh::SamplePosition({200, 0, 200 + 10}, hit, 0.5f, traffic));
+}
+
+TEST_F(Navigation, AgentsCrossTilesToTheirDestinationAndGoOffMeshWhenTheirTileGoes) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  world.Destroy(world.Find("chunk"));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 1, 0));
+  NavMeshAgent* a = Agent({-15, 0, -10});
+  NavMeshAgent* b = Agent({15, 0, 5});
+  Steps(1);
+  ASSERT_TRUE(a->isOnNavMesh());
+  ASSERT_TRUE(a->SetDestination({45, 0, 10}));
+  ASSERT_TRUE(b->SetDestination({15, 0, -15}));
+  Steps(2);
+  EXPECT_FALSE(a->pathPending());
+  float start = a->remainingDistance();
+  EXPECT_GT(start, 50.0f);
+  Steps(30);
+  EXPECT_LT(a->remainingDistance(), start - 5.0f);
+  EXPECT_GT(a->velocity().magnitude(), 1.0f);
+  EXPECT_GT(a->desiredVelocity().magnitude(), 1.0f);
+  Steps(300);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), {45, 0, 10}), 1.0f);
+  EXPECT_LT(Vector3::Distance(b->transform().position(), {15, 0, -15}), 1.0f);
+
+  // Its tile goes: off the mesh at once, standing still, asking nothing of the mesh.
+  ASSERT_TRUE(NavMesh::RemoveTile(1, 0));
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_TRUE(b->isOnNavMesh());
+  EXPECT_FALSE(a->SetDestination({-15, 0, 0}));
+  Vector3 where = a->transform().position();
+  Steps(30);
+  EXPECT_EQ(a->transform().position(), where);
+  EXPECT_EQ(a->velocity(), Vector3::zero());
+
+  // Back again: a warp puts it on the mesh and it walks home.
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 1, 0));
+  EXPECT_TRUE(a->Warp(where));
+  ASSERT_TRUE(a->SetDestination({-15, 0, 0}));
+  Steps(400);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), {-15, 0, 0}), 1.0f);
+}
+
+TEST_F(Navigation, StoppingDistanceStopAndAreaMaskedAgents) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  world.Destroy(world.Find("chunk"));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  NavMeshAgent* a = Agent({-15, 0, 0});
+  a->SetStoppingDistance(3.0f);
+  // A walker kept off the road cannot reach the other side.
+  NavMeshAgent* walker = Agent({-15, 0, -15});
+  walker->SetAreaMask(1 << NavMesh::GetAreaFromName("Walkable"));
+  Steps(1);
+  ASSERT_TRUE(a->SetDestination({-5, 0, 0}));
+  walker->SetDestination({15, 0, -15});
+  Steps(150);
+  float d = Vector3::Distance(a->transform().position(), {-5, 0, 0});
+  EXPECT_LT(d, 3.6f);
+  EXPECT_GT(d, 2.0f);
+  EXPECT_LT(walker->transform().position().x, -1.0f);
+
+  a->SetDestination({-15, 0, -5});
+  a->SetStopped(true);
+  Vector3 held = a->transform().position();
+  Steps(30);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), held), 0.5f);
+  EXPECT_TRUE(a->isStopped());
+  a->SetStopped(false);
+  Steps(120);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), {-15, 0, -5}), 3.6f);
+
+  // Disabled agents leave the crowd; enabled again they stand where they were.
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->isOnNavMesh());
+  a->SetEnabled(true);
+  EXPECT_TRUE(a->isOnNavMesh());
+}
+
+TEST_F(Navigation, AnAgentPlacedAwayFromTheMeshIsOffIt) {
+  NavMeshAgent* a = Agent({500, 0, 500});
+  Steps(2);
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+  EXPECT_EQ(a->remainingDistance(), 0.0f);
+}
+
+}  // namespace
+}  // namespace Platform
