@@ -11,6 +11,7 @@
 #include "platform/effects/EffectsModule.h"
 #include "platform/host/Host.h"
 #include "platform/input/InputModule.h"
+#include "platform/navigation/NavigationModule.h"
 #include "platform/network/Reachability.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   Platform::RegisterDemoModule(host);
   Platform::RegisterPhysicsModule(host);
   Platform::RegisterInputModule(host);
+  Platform::RegisterNavigationModule(host);
   Platform::RegisterEffectsModule(host);
   Platform::RegisterRenderModule(host);
   Platform::RegisterWindowModule(host);
