@@ -221,7 +221,10 @@ int Host::Loop(FrameDriver& driver) {
     hostTime += delta;
     m_player.Update(hostTime, m_actions);
     if (m_world->quitRequested()) break;
-    if (!m_paused) m_world->Step(delta);
+    if (m_paused)
+      m_world->clock().realtimeSinceStartup += delta;  // the wall clock goes on in the background
+    else
+      m_world->Step(delta);
     driver.EndFrame();
     ++frames;
     if (m_world->clock().time >= nextSecond) {
