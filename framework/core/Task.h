@@ -85,12 +85,14 @@ class Task {
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void return_value(T v) {
-      state->value = std::move(v);
-      state->Finish();
+      auto s = state;
+      s->value = std::move(v);
+      s->Finish();
     }
     void unhandled_exception() {
-      state->error = std::current_exception();
-      state->Finish();
+      auto s = state;
+      s->error = std::current_exception();
+      s->Finish();
     }
   };
 
@@ -119,15 +121,17 @@ class TaskCompletionSource {
   bool IsCompleted() const { return m_state->done; }
   // Only the first completion counts; later ones return false.
   bool TrySetResult(T value) {
-    if (m_state->done) return false;
-    m_state->value = std::move(value);
-    m_state->Finish();
+    auto state = m_state;  // a continuation may drop this source
+    if (state->done) return false;
+    state->value = std::move(value);
+    state->Finish();
     return true;
   }
   bool TrySetException(std::exception_ptr e) {
-    if (m_state->done) return false;
-    m_state->error = std::move(e);
-    m_state->Finish();
+    auto state = m_state;
+    if (state->done) return false;
+    state->error = std::move(e);
+    state->Finish();
     return true;
   }
 

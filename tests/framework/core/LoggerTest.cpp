@@ -3,8 +3,10 @@
 #include <atomic>
 #include <thread>
 
+#include "framework/core/Core.h"
 #include "framework/core/EnumText.h"
 #include "framework/core/Log.h"
+#include "framework/core/LoggerConfigurator.h"
 #include "framework/core/LoggerOutputs.h"
 #include "framework/core/ReflectionUtility.h"
 #include "platform/runtime/Console.h"
@@ -324,6 +326,66 @@ TEST_F(LoggerTest, LoggingFromThreadsWhileOutputsChange) {
   for (auto& w : workers) w.join();
   EXPECT_EQ(logger.ActiveConfigurations().size(), 1u);
   for (auto& l : Platform::Console::History()) EXPECT_EQ(l.text, "from worker");
+}
+
+}  // namespace
+
+namespace {
+
+class ConfiguratorLoaderTest : public LoggerTest {
+ protected:
+  void TearDown() override {
+    Vantor::Core::Config().Clear();
+    LoggerTest::TearDown();
+  }
+  static nlohmann::json Node(const char* outputType, const char* typeFilter) {
+    nlohmann::json settings = {
+        {"outputType", outputType}, {"typeFilter", typeFilter}, {"autogenerateCategories", true}};
+    return {{"core_loggerConfigurator",
+             {{"predefinedCategories", {{{"category", "Vantor"}, {"logTypeFilter", "Error"}}}},
+              {"customCategories", {{{"category", "Vantor.Assets"}, {"logTypeFilter", "All"}, {"minimumPriority", 2}}}},
+              {"groupedCategories",
+               {{{"groupName", "ads"}, {"categories", {{{"category", "Vantor.CrossPromo"}, {"logTypeFilter", 7}}}}}}},
+              {"developmentSettings", settings},
+              {"releaseSettings", settings}}}};
+  }
+};
+
+TEST_F(ConfiguratorLoaderTest, NodeConfiguresTheOutputAndFollowsReplacements) {
+  Vantor::Core::Config().Load(Node(kRecording, "Warning, Error"));
+  auto loader = std::make_shared<LoggerConfiguratorOutputLoader>();
+  logger.LoadOutputsConfigs({loader});
+  EXPECT_TRUE(logger.AutogenerateCategories());
+  auto active = logger.ActiveConfigurations();
+  ASSERT_EQ(active.size(), 1u);  // the configured output replaces the built-in one
+  auto& out = static_cast<RecordingOutput&>(*active[0]->output);
+  logger.Log("hidden: info", 0, Severity::Info, {"Vantor.CrossPromo", "AdQueue", "Advance"});
+  logger.Log("shown", 0, Severity::Warning, {"Vantor.CrossPromo", "AdQueue", "Advance"});
+  logger.Log("hidden: below Error", 0, Severity::Warning, {"Vantor.Privacy", "ConsentService", "Ask"});
+  logger.Log("hidden: priority", 1, Severity::Error, {"Vantor.Assets", "AssetsService", "Load"});
+  ASSERT_EQ(out.lines.size(), 1u);
+  EXPECT_EQ(out.lines[0].text, "shown");
+
+  // Replacing the document replaces the configuration; without the node the built-in
+  // output comes back.
+  Vantor::Core::Config().Load(Node("ConsoleOutput", "All"));
+  active = logger.ActiveConfigurations();
+  ASSERT_EQ(active.size(), 1u);
+  EXPECT_EQ(active[0]->config->OutputProviderType(), "ConsoleOutput");
+  Vantor::Core::Config().Load(nlohmann::json::object());
+  active = logger.ActiveConfigurations();
+  ASSERT_EQ(active.size(), 1u);
+  EXPECT_EQ(active[0], logger.BuiltInOutputConfiguration());
+}
+
+TEST_F(ConfiguratorLoaderTest, UnusableNodesAreReportedAndGiveNothing) {
+  Vantor::Core::Config().Load(Node("NoSuchOutput", "All"));
+  auto loader = std::make_shared<LoggerConfiguratorOutputLoader>();
+  EXPECT_EQ(loader->Load(), nullptr);
+  EXPECT_TRUE(Platform::Console::Contains("Logger output type 'NoSuchOutput' in 'core_loggerConfigurator'"));
+  Vantor::Core::Config().Load(Node("ConsoleOutput", "Sometimes"));
+  EXPECT_EQ(loader->Load(), nullptr);
+  EXPECT_TRUE(Platform::Console::Contains("field 'typeFilter': expected a severity"));
 }
 
 }  // namespace
