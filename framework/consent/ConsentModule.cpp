@@ -126,10 +126,17 @@ void RegisterConsentModule(Platform::Host& host) {
     SystemLocaleProvider::Initialize();
   });
   g_succeeded = Platform::Listen(Core::InitializationSucceeded, [] {
-    if (auto service = Core::GetService<IConsentService>())
-      service->ConsentStatusChanged.Subscribe([](ConsentType type, ConsentStatus status) {
+    // One listener per service, also when the host starts again.
+    static std::weak_ptr<IConsentService> listened;
+    static Platform::SubscriptionId id = 0;
+    if (auto old = listened.lock()) old->ConsentStatusChanged.Unsubscribe(id);
+    listened.reset();
+    if (auto service = Core::GetService<IConsentService>()) {
+      id = service->ConsentStatusChanged.Subscribe([](ConsentType type, ConsentStatus status) {
         Platform::EventsFile::Write("consent_status", {{"consentType", ToString(type)}, {"status", ToString(status)}});
       });
+      listened = service;
+    }
   });
   host.AddSnapshot("consent", [] {
     json s = {{"privacyDialogOpen", Platform::PrivacyDialog::IsOpen()},

@@ -40,6 +40,8 @@ void RegisterFrameworkModule(Platform::Host& host) {
                        g_configFile = v;
                      });
   host.onBoot.Subscribe([&host] {
+    // The logger is made here, on the main thread, before any worker could log first.
+    Log::logger();
     LoadFrameworkConfiguration(g_configFile);
     Runtime::Application::CacheRuntimeValues(host.runOptions().headless);
     Platform::World& world = host.world();
