@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-class RunnerTest : public ::testing::Test {
+class ConsentRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("nubra_consent_runner_" + std::to_string(::getpid()));
@@ -84,7 +84,7 @@ class RunnerTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(RunnerTest, FirstLaunchAsksAndTheNextAsksNothing) {
+TEST_F(ConsentRunnerTest, FirstLaunchAsksAndTheNextAsksNothing) {
   json script = json::parse(R"([
     {"at": 0.5, "do": "snapshot", "label": "asking"},
     {"at": 1.0, "do": "privacy_dialog_close"},
@@ -107,7 +107,7 @@ TEST_F(RunnerTest, FirstLaunchAsksAndTheNextAsksNothing) {
   EXPECT_EQ(Snapshot(events, "later")["statuses"]["PrivacyPolicy"], "Granted");
 }
 
-TEST_F(RunnerTest, DialogClosingAfterFramesAndARefusedIdentifier) {
+TEST_F(ConsentRunnerTest, DialogClosingAfterFramesAndARefusedIdentifier) {
   json script = json::parse(R"([
     {"at": 2.0, "do": "consent_ask", "types": "AdvertisingIdentifier"},
     {"at": 2.5, "do": "consent_set", "types": "Profiling", "status": "Denied"},
@@ -126,7 +126,7 @@ TEST_F(RunnerTest, DialogClosingAfterFramesAndARefusedIdentifier) {
   EXPECT_EQ(Snapshot(events, "end")["statuses"]["Profiling"], "Denied");  // set silently
 }
 
-TEST_F(RunnerTest, UnusableSettingsStopTheStart) {
+TEST_F(ConsentRunnerTest, UnusableSettingsStopTheStart) {
   int code = 0;
   Run(json::array(), {"--adid", "sometimes"}, &code);
   EXPECT_EQ(code, 2);
