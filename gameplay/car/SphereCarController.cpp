@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/core/GameDatas.h"
 #include "gameplay/flow/GameFlowSeam.h"
 #include "gameplay/fx/FXManager.h"
 #include "platform/host/EventsFile.h"
@@ -30,7 +31,8 @@ void SphereCarController::OnStart() {
   if (isPlayer()) {
     UpdateCarModel();
     m_levelStartSub = GameFlowEvents::onLevelStart().Subscribe([this] { Init(); });
-    m_equipSub = GameFlowEvents::onEquipUnlockableContent().Subscribe([this](int t) { OnEquipUnlockableContent(t); });
+    m_equipSub = GameDatas::onEquipUnlockableContent.Subscribe(
+        [this](const UnlockableContent& c) { OnEquipUnlockableContent(int(c.unlockableContentType)); });
   } else if (GameServices::Get().state() == GameState::InGame) {
     m_isInit = true;
   } else {
@@ -44,7 +46,7 @@ void SphereCarController::OnDisable() { m_isInit = false; }
 
 void SphereCarController::OnDestroy() {
   GameFlowEvents::onLevelStart().Unsubscribe(m_levelStartSub);
-  GameFlowEvents::onEquipUnlockableContent().Unsubscribe(m_equipSub);
+  GameDatas::onEquipUnlockableContent.Unsubscribe(m_equipSub);
   GameFlowEvents::onLevelEnd().Unsubscribe(m_levelEndSub);
   GameFlowEvents::onRevive().Unsubscribe(m_reviveSub);
 }
@@ -67,7 +69,10 @@ void SphereCarController::UpdateCarModel(const TemplateRef& model) {
   SceneObject* obj = GameServices::Get().InstantiateLocal(model, &parent->transform());
   CarModel* m = obj ? obj->GetComponent<CarModel>() : nullptr;
   if (!m) {
-    Console::Error("Car model '" + model.id + "' has no CarModel component");
+    Console::Error("Car model '" + model.id + "' cannot be built as a car model");
+    if (obj) Destroy(obj);
+    // A car without a model has no wheels: fall back to the designer's default.
+    if (!m_defaultCarModel.empty() && model != m_defaultCarModel) UpdateCarModel(m_defaultCarModel);
     return;
   }
   m_carModel = m;

@@ -60,17 +60,20 @@ void DriveTestFlow::SetUpgradeLevel(UpgradeType type, int level) {
   size_t i = size_t(type);
   if (m_upgradeLevels.size() <= i) m_upgradeLevels.resize(i + 1, 0);
   m_upgradeLevels[i] = level < 0 ? 0 : level;
+  m_ownPlayer = true;
 }
 
 float DriveTestFlow::GetCurrentUpgradeValue(UpgradeType type) const {
+  if (!m_ownPlayer) return GameServices::GetCurrentUpgradeValue(type);
   size_t i = size_t(type);
   return 1.0f + float(i < m_upgradeLevels.size() ? m_upgradeLevels[i] : 0);
 }
 
 std::vector<UpgradeParticles> DriveTestFlow::upgradeParticles() const {
+  if (m_upgradeParticleTemplates.empty()) return GameServices::upgradeParticles();
   std::vector<UpgradeParticles> out;
   for (size_t i = 0; i < m_upgradeParticleTemplates.size() && i < m_upgradeParticleTypes.size(); ++i)
-    out.push_back({m_upgradeParticleTemplates[i], m_upgradeParticleTypes[i]});
+    out.push_back({m_upgradeParticleTemplates[i], UpgradeType(m_upgradeParticleTypes[i])});
   return out;
 }
 

@@ -15,6 +15,9 @@ class DriveTestFlow : public Platform::Component, public GameServices {
   static inline DriveTestFlow* current = nullptr;
 
   bool m_startInGame = true;
+  // Upgrade levels and the haptics switch of the drive test's own player, used when the
+  // template or a scenario sets them; otherwise the saved player's (through the services).
+  bool m_ownPlayer = false;
   std::vector<int> m_upgradeLevels{0, 0, 0};  // weapon, armour, money earning
   bool m_vibration = true;
   Platform::TemplateRef m_carModel;
@@ -36,11 +39,13 @@ class DriveTestFlow : public Platform::Component, public GameServices {
 
   // GameServices.
   GameState state() const override { return m_state; }
-  bool isVibrationActive() const override { return m_vibration; }
+  bool isVibrationActive() const override { return m_ownPlayer ? m_vibration : GameServices::isVibrationActive(); }
   float GetCurrentUpgradeValue(UpgradeType type) const override;
   float smoothAccelDuration() const override { return m_smoothAccelDuration; }
-  Platform::TemplateRef currentCarModel() const override { return m_carModel; }
-  Platform::TemplateRef sparks() const override { return m_sparks; }
+  Platform::TemplateRef currentCarModel() const override {
+    return m_carModel.empty() ? GameServices::currentCarModel() : m_carModel;
+  }
+  Platform::TemplateRef sparks() const override { return m_sparks.empty() ? GameServices::sparks() : m_sparks; }
   std::vector<UpgradeParticles> upgradeParticles() const override;
   Platform::Vector3 currentChunkPosition() const override { return m_chunkPosition; }
   void GainCurrency(int amount, Platform::Vector3 position, MoneyEarningType type) override;

@@ -1,12 +1,15 @@
 #pragma once
-// The little of the game flow and saved data that the cars and effects need, until the
-// level lifecycle exists. Notifications are static events that the game flow raises; what
-// the car reads or asks of the game goes through GameServices, whose defaults stand for a
-// fresh player (upgrade value 1 + level, vibration on, the configured timings).
+// The little of the game flow that the cars and effects need, until the level lifecycle
+// exists. Notifications are static events that the game flow raises; what the car reads or
+// asks of the game goes through GameServices. Its defaults read the application root (saved
+// settings, upgrades, configuration, catalogue) once it runs, and otherwise stand for a
+// fresh player with the default configuration.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/core/Enums.h"
+#include "app/core/GameAssets.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Event.h"
@@ -20,7 +23,6 @@ class Transform;
 namespace Nubra {
 
 enum class GameState { InMenu = 0, InShop = 1, InGame = 2, InFinisher = 3, EndGame = 4 };
-enum class UpgradeType { Weapon = 0, Armour = 1, MoneyEarning = 2 };
 enum class MoneyEarningType { Kill = 0, CarDestroyed = 1, Grab = 2 };
 
 struct GameFlowEvents {
@@ -28,13 +30,6 @@ struct GameFlowEvents {
   static Platform::Event<bool>& onLevelEnd();  // won
   static Platform::Event<>& onRevive();
   static Platform::Event<GameState>& onGameStateChanged();
-  // A content of this type was equipped (0 = car).
-  static Platform::Event<int>& onEquipUnlockableContent();
-};
-
-struct UpgradeParticles {
-  Platform::TemplateRef particles;
-  int upgradeType = 0;
 };
 
 class GameServices {
@@ -46,20 +41,20 @@ class GameServices {
   static void Uninstall(GameServices* services);
 
   virtual GameState state() const { return GameState::InMenu; }
-  virtual bool isVibrationActive() const { return true; }
-  virtual float GetCurrentUpgradeValue(UpgradeType) const { return 1.0f; }
+  virtual bool isVibrationActive() const;
+  virtual float GetCurrentUpgradeValue(UpgradeType type) const;
 
   // Configuration values.
-  virtual float vibrationOnUpdateTick() const { return 0.5f; }
-  virtual float vibrationOnUpdateResetTimer() const { return 1.0f; }
-  virtual float fadeTransitionDuration() const { return 0.5f; }
-  virtual float smoothAccelDuration() const { return 4.0f; }
-  virtual Platform::Vector3 spawnOffsetOnRevive() const { return {0, 2, 0}; }
+  virtual float vibrationOnUpdateTick() const;
+  virtual float vibrationOnUpdateResetTimer() const;
+  virtual float fadeTransitionDuration() const;
+  virtual float smoothAccelDuration() const;
+  virtual Platform::Vector3 spawnOffsetOnRevive() const;
 
   // Assets.
-  virtual Platform::TemplateRef currentCarModel() const { return {}; }
-  virtual Platform::TemplateRef sparks() const { return {}; }
-  virtual std::vector<UpgradeParticles> upgradeParticles() const { return {}; }
+  virtual Platform::TemplateRef currentCarModel() const;
+  virtual Platform::TemplateRef sparks() const;
+  virtual std::vector<UpgradeParticles> upgradeParticles() const;
 
   // The level.
   virtual Platform::SceneObject* playerCar() const;

@@ -90,7 +90,7 @@ void FXManager::SpawnUpgradeParticles(int upgradeType, Vector3 position) {
   GameServices& s = GameServices::Get();
   SceneObject* car = s.playerCar();
   for (const UpgradeParticles& e : s.upgradeParticles())
-    if (e.upgradeType == upgradeType && !e.particles.empty())
+    if (int(e.upgradeType) == upgradeType && !e.particles.empty())
       s.Instantiate(e.particles, car ? &car->transform() : nullptr, position, Quaternion::identity());
 }
 

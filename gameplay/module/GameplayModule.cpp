@@ -77,6 +77,7 @@ void RegisterGameplayTypes(TypeRegistry& types) {
   types.Register<FadeManager>("FadeManager").Field("m_fadeEffect", &FadeManager::m_fadeEffect);
   types.Register<DriveTestFlow>("DriveTestFlow")
       .Field("m_startInGame", &DriveTestFlow::m_startInGame)
+      .Field("m_ownPlayer", &DriveTestFlow::m_ownPlayer)
       .Field("m_upgradeLevels", &DriveTestFlow::m_upgradeLevels)
       .Field("m_vibration", &DriveTestFlow::m_vibration)
       .Field("m_carModel", &DriveTestFlow::m_carModel)
@@ -123,6 +124,7 @@ void RegisterGameplayModule(Host& host) {
   a.Register("vibration", "turn haptics {\"on\": bool}", [](const nlohmann::json& s) {
     if (!s.contains("on") || !s["on"].is_boolean()) throw std::invalid_argument("needs 'on': true or false");
     Flow().m_vibration = s["on"].get<bool>();
+    Flow().m_ownPlayer = true;
   });
   host.onEverySecond.Subscribe([&host] {
     if (SphereCarController* car = PlayerCar(host)) {

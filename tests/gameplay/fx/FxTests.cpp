@@ -128,10 +128,16 @@ TEST_F(FxTest, UpgradeParticlesSpawnEveryMatchingEntryOnThePlayerCar) {
   Ground();
   SphereCarController* car = Car();
   Steps(1);
-  services.upgrades = {{{"gameplay/fx/upgrade_money"}, 2},
-                       {{"gameplay/fx/upgrade_weapon"}, 0},
-                       {{}, 2},
-                       {{"gameplay/fx/upgrade_money"}, 2}};
+  auto entry = [](const char* id, UpgradeType t) {
+    UpgradeParticles e;
+    e.particles = TemplateRef{id};
+    e.upgradeType = t;
+    return e;
+  };
+  const UpgradeType money = UpgradeType::MoneyEarning;
+  services.upgrades = {entry("gameplay/fx/upgrade_money", money),
+                       entry("gameplay/fx/upgrade_weapon", UpgradeType::Weapon), entry("", money),
+                       entry("gameplay/fx/upgrade_money", money)};
   fx->SpawnUpgradeParticles(2, car->position());
   std::vector<ParticleSystem*> ps;
   car->sceneObject().GetComponentsInChildren(ps);
