@@ -40,6 +40,28 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Two transfers to the same destination must not share a partial file: the first gets
+// dest + ".part", later ones while it runs get a numbered name.
+std::mutex g_partMutex;
+std::vector<std::filesystem::path> g_partsInUse;
+
+std::filesystem::path ClaimPartName(const std::filesystem::path& destination) {
+  std::lock_guard lock(g_partMutex);
+  for (int n = 0;; ++n) {
+    std::filesystem::path p = destination;
+    p += n == 0 ? std::string(".part") : "." + std::to_string(n) + ".part";
+    if (std::find(g_partsInUse.begin(), g_partsInUse.end(), p) == g_partsInUse.end()) {
+      g_partsInUse.push_back(p);
+      return p;
+    }
+  }
+}
+
+void ReleasePartName(const std::filesystem::path& part) {
+  std::lock_guard lock(g_partMutex);
+  std::erase(g_partsInUse, part);
+}
+
 }  // namespace
 
 const char* HttpErrorName(HttpError error) {
@@ -155,8 +177,7 @@ bool HttpTransfer::Worker::Prepare(Worker& w) {
     return false;
   }
   if (!r.destination.empty()) {
-    w.part = r.destination;
-    w.part += ".part";
+    w.part = ClaimPartName(r.destination);
     w.fd = ::open(w.part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (w.fd < 0) {
       w.result.error = HttpError::FileWrite;
@@ -274,6 +295,7 @@ void HttpTransfer::Worker::Settle(Worker& w, CURLM* multi) {
       std::filesystem::remove(w.part, ec);
     }
   }
+  if (!w.part.empty()) ReleasePartName(w.part);
   if (w.easy) curl_easy_cleanup(w.easy);
   w.easy = nullptr;
   if (w.headerList) curl_slist_free_all(w.headerList);

@@ -24,8 +24,8 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;  // sent when not empty (or when the method is POST / PUT)
   // When set, the response body goes to this file: it is written beside it under the
-  // name + ".part" and renamed over the destination only after a complete 2xx answer, so
-  // a failed or cancelled transfer never replaces an older file. Otherwise it is kept in
+  // name + ".part" (numbered when another transfer uses that) and renamed over the destination only after a complete
+  // 2xx answer, so a failed or cancelled transfer never replaces an older file. Otherwise it is kept in
   // HttpResult::body.
   std::filesystem::path destination;
   bool followRedirects = true;

@@ -29,6 +29,8 @@ class LocalServer {
     });
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // stop() is ignored until the accept loop runs: wait for it, or Stop() could hang.
+    while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LocalServer() { Stop(); }
 
