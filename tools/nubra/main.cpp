@@ -1,5 +1,6 @@
 // The game's executable: every module adds itself to the host, lowest layer first.
 #include "app/core/AppModule.h"
+#include "framework/assets/AssetsModule.h"
 #include "framework/consent/ConsentModule.h"
 #include "framework/core/FrameworkModule.h"
 #include "gameplay/camera/CameraModule.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   Platform::RegisterUtcClockModule(host);
   Vantor::RegisterFrameworkModule(host);
   Vantor::Privacy::RegisterConsentModule(host);
+  Vantor::Assets::RegisterAssetsModule(host);
   Mireo::VidavIzudid::RegisterSdkModule(host);
   Nubra::RegisterAppModule(host);
   Nubra::RegisterCameraModule(host);
