@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "platform/render/DriverScope.h"
+
 namespace Platform {
 
 std::unique_ptr<OffscreenGL> OffscreenGL::Create(int width, int height, std::string* error) {
+  DriverScope driver;
   auto fail = [&](const std::string& what) -> std::unique_ptr<OffscreenGL> {
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
@@ -33,6 +36,7 @@ std::unique_ptr<OffscreenGL> OffscreenGL::Create(int width, int height, std::str
 }
 
 OffscreenGL::~OffscreenGL() {
+  DriverScope driver;
   if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
   if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
 }

@@ -10,6 +10,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/input/Joystick.h"
+#include "platform/render/DriverScope.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Console.h"
@@ -35,6 +36,7 @@ Renderer* RenderService::OffscreenRenderer() {
     return m_offscreen.get();
   }
   if (m_glFailed) return nullptr;
+  DriverScope driver;
   std::string error;
   m_gl = OffscreenGL::Create(screenWidth(), screenHeight(), &error);
   if (!m_gl) {
@@ -48,6 +50,7 @@ Renderer* RenderService::OffscreenRenderer() {
 }
 
 void RenderService::ReleaseOffscreen() {
+  DriverScope driver;
   m_offscreen.reset();
   m_gl.reset();
 }
@@ -61,6 +64,7 @@ bool RenderService::Screenshot(World& world, const std::filesystem::path& file) 
     h = screenHeight();
   }
   if (!r) return false;
+  DriverScope driver;
   r->RenderFrame(world, w, h);
   std::vector<uint8_t> rgba;
   if (!r->ReadPixels(w, h, rgba)) return false;

@@ -9,6 +9,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
+#include "platform/render/DriverScope.h"
 #include "platform/render/RenderModule.h"
 #include "platform/runtime/Console.h"
 
@@ -57,6 +58,7 @@ class SdlWindowDriver final : public FrameDriver {
  public:
   explicit SdlWindowDriver(Host& host) : m_host(host) {}
   ~SdlWindowDriver() override {
+    DriverScope driver;
     RenderService::Instance().SetWindowRenderer(nullptr, 0, 0);
     m_renderer.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
@@ -65,6 +67,7 @@ class SdlWindowDriver final : public FrameDriver {
   }
 
   bool Open() {
+    DriverScope driver;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("SDL video");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -113,8 +116,11 @@ class SdlWindowDriver final : public FrameDriver {
 
   void EndFrame() override {
     UpdateSize();
-    m_renderer->RenderFrame(m_host.world(), m_width, m_height);
-    SDL_GL_SwapWindow(m_window);
+    {
+      DriverScope driver;
+      m_renderer->RenderFrame(m_host.world(), m_width, m_height);
+      SDL_GL_SwapWindow(m_window);
+    }
     int fps = m_host.world().clock().targetFrameRate;
     if (fps > 0) {
       double budget = 1.0 / double(fps);
