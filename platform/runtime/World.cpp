@@ -72,22 +72,30 @@ void World::Destroy(Component* component) {
 }
 
 void World::FlushDestroyed() {
-  while (!m_pendingObjectDestroys.empty() || !m_pendingComponentDestroys.empty()) {
-    if (!m_pendingComponentDestroys.empty()) {
-      Component* c = m_pendingComponentDestroys.front();
-      m_pendingComponentDestroys.erase(m_pendingComponentDestroys.begin());
-      // Skip components whose object goes too: the object's destruction handles them.
+  // Index loops: OnDestroy may request more destructions, which join this same flush.
+  size_t nextComponent = 0, nextObject = 0;
+  bool freedObjects = false;
+  while (nextComponent < m_pendingComponentDestroys.size() || nextObject < m_pendingObjectDestroys.size()) {
+    if (nextComponent < m_pendingComponentDestroys.size()) {
+      Component* c = m_pendingComponentDestroys[nextComponent++];
+      // Components whose object goes too are handled by the object's destruction.
       if (!c->m_owner->m_destroyRequested) DestroyComponentNow(c);
       continue;
     }
-    SceneObject* o = m_pendingObjectDestroys.front();
-    m_pendingObjectDestroys.erase(m_pendingObjectDestroys.begin());
-    // A child whose ancestor is also pending goes with the ancestor.
+    SceneObject* o = m_pendingObjectDestroys[nextObject++];
+    if (!o->IsAlive()) continue;  // already went with an ancestor
     bool ancestorPending = false;
     for (Transform* p = o->transform().parent(); p; p = p->parent())
       if (p->sceneObject().m_destroyRequested) ancestorPending = true;
-    if (!ancestorPending) DestroyNow(o);
+    if (!ancestorPending) {
+      DestroyNow(o);
+      freedObjects = true;
+    }
   }
+  m_pendingComponentDestroys.clear();
+  m_pendingObjectDestroys.clear();
+  // Memory goes last, in one pass: pending pointers stay valid for the whole flush.
+  if (freedObjects) std::erase_if(m_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -136,13 +144,7 @@ void World::DestroyNow(SceneObject* object) {
   } else {
     UnregisterRoot(object);
   }
-  // Free children before parents so no transform outlives the one it points at.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    SceneObject* o = *it;
-    o->transform().m_children.clear();
-    auto found = std::find_if(m_objects.begin(), m_objects.end(), [o](auto& p) { return p.get() == o; });
-    if (found != m_objects.end()) m_objects.erase(found);
-  }
+  for (SceneObject* o : subtree) o->transform().m_children.clear();
 }
 
 SceneObject* World::Find(std::string_view name) const {

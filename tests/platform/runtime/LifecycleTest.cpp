@@ -92,6 +92,19 @@ TEST_F(LifecycleTest, DestructionCompletesAtTheEndOfTheFrameAndHandlesGoEmpty) {
   EXPECT_THAT(journal, ElementsAre("c:create", "c:enable", "c:start", "c:frame", "c:disable", "c:destroy"));
 }
 
+TEST_F(LifecycleTest, DestroyingAParentBeforeItsChildInTheSameFrameIsSafe) {
+  SceneObject* parent = world.CreateObject("P");
+  SceneObject* child = world.CreateObject("C", &parent->transform());
+  SceneObject* grandchild = world.CreateObject("G", &child->transform());
+  grandchild->AddComponent<Recorder>(&journal, "g", Steps::None);
+  world.Destroy(parent);
+  world.Destroy(grandchild);  // pending behind its ancestor, freed with it
+  world.Destroy(child);
+  world.FlushDestroyed();
+  EXPECT_EQ(world.objectCount(), 0u);
+  EXPECT_THAT(journal, ElementsAre("g:create", "g:enable", "g:disable", "g:destroy"));
+}
+
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
   SceneObject* o = world.CreateObject("A");
   auto* a = o->AddComponent<Recorder>(&journal, "a", Steps::Frame);
