@@ -225,3 +225,29 @@ TEST_F(CarTest, CollisionWithATrafficCarSpawnsSparksOnThePlayer) {
 
 }  // namespace
 }  // namespace Nubra::Testing
+
+namespace Nubra::Testing {
+namespace {
+
+TEST_F(GameplayTest, FreeDirectionCarsTurnTowardTheInputPoliceAtATenthOfTheirTurnSpeed) {
+  Ground();
+  SphereCarController* police = Car({-10, 0.3f, 0}, false);
+  police->sceneObject().SetTag("PoliceCar");
+  SphereCarController* other = Car({10, 0.3f, 0}, false);
+  for (SphereCarController* c : {police, other}) {
+    c->m_autoForward = false;
+    c->Init();
+  }
+  Steps(30);
+  for (SphereCarController* c : {police, other}) c->SetMoveInput({1, 0});  // toward +x: a yaw of 90°
+  Steps(1);
+  // One step eases by step × f of the way: f = turn speed (4) × 0.1 for police, 4 for others.
+  EXPECT_NEAR(other->transform().eulerAngles().y, 90.0f * kDt * 4.0f, 1.0f);
+  EXPECT_NEAR(police->transform().eulerAngles().y, 90.0f * kDt * 0.4f, 0.2f);
+  Steps(120);
+  EXPECT_NEAR(other->transform().eulerAngles().y, 90.0f, 2.0f);
+  EXPECT_GT(other->position().x, 15.0f) << "pushes along its facing while grounded";
+}
+
+}  // namespace
+}  // namespace Nubra::Testing
