@@ -90,7 +90,8 @@ void AssetFileDownloadRequest::OnSucceeded() {
     Log::Error(VANTOR_SITE(kLog), "Could not create meta file for asset '" + m_url + "' in version '" +
                                       std::to_string(m_version) + "'. The file might be corrupted.");
     Finalise(false, AssetsRequestStatusCode::ResourceSaveFailed);
-    if (m_failed) m_failed(self);
+    if (auto failed = std::move(m_failed)) failed(self);
+    m_succeeded = nullptr;
     return;
   }
   // The older entry stops counting before its file is replaced.
@@ -110,13 +111,15 @@ void AssetFileDownloadRequest::OnSucceeded() {
     AssetsCache::DeleteEntry(base, true);
     Finalise(false, writeError == ENOSPC || writeError == EDQUOT ? AssetsRequestStatusCode::NoSpaceOnDisk
                                                                  : AssetsRequestStatusCode::ResourceSaveFailed);
-    if (m_failed) m_failed(self);
+    if (auto failed = std::move(m_failed)) failed(self);
+    m_succeeded = nullptr;
     return;
   }
   m_relativeSavePath = base + extension;
   m_downloadedFileLocation = DestinationPath();
   Finalise(true, AssetsRequestStatusCode::AnalyzeFileDownloaderStatusCode(m_downloader->StatusCode()));
-  if (m_succeeded) m_succeeded(self);
+  m_failed = nullptr;
+  if (auto succeeded = std::move(m_succeeded)) succeeded(self);
 }
 
 void AssetFileDownloadRequest::OnFailed() {
@@ -128,7 +131,8 @@ void AssetFileDownloadRequest::OnFailed() {
   if (!older || !older->fileExtension.empty()) FileUtility::DeleteFile(base, TargetDirectory::PersistentDataPath);
   if (!older) AssetsCache::DeleteEntry(base, true);
   Finalise(false, AssetsRequestStatusCode::AnalyzeFileDownloaderStatusCode(m_downloader->StatusCode()));
-  if (m_failed) m_failed(self);
+  if (auto failed = std::move(m_failed)) failed(self);
+  m_succeeded = nullptr;
 }
 
 void AssetFileDownloadRequest::Finalise(bool success, int statusCode) {

@@ -78,7 +78,10 @@ void TextureRequest::SetProgress(float progress) {
 }
 
 void TextureRequest::RaiseFinished() {
-  if (m_finished) m_finished(*this);
+  // Once over, the request lets go of its callbacks and what they hold.
+  auto finished = std::move(m_finished);
+  m_progressChanged = nullptr;
+  if (finished) finished(*this);
 }
 
 void BundleRequest::SetProgress(float progress) {
@@ -87,7 +90,10 @@ void BundleRequest::SetProgress(float progress) {
 }
 
 void BundleRequest::RaiseFinished() {
-  if (m_finished) m_finished(*this);
+  // Once over, the request lets go of its callbacks and what they hold.
+  auto finished = std::move(m_finished);
+  m_progressChanged = nullptr;
+  if (finished) finished(*this);
 }
 
 }  // namespace Vantor::Assets

@@ -148,6 +148,7 @@ void FileDownloadRequest::Succeed(const std::shared_ptr<State>& s) {
   Deliver(s, [s] {
     if (!s->detached.load()) s->succeeded.Invoke();
     if (!s->detached.load()) s->executed.Invoke();
+    ReleaseSubscribers(*s);
   });
 }
 
@@ -171,7 +172,17 @@ void FileDownloadRequest::Fail(const std::shared_ptr<State>& s, std::string text
   Deliver(s, [s] {
     if (!s->detached.load()) s->failed.Invoke();
     if (!s->detached.load()) s->executed.Invoke();
+    ReleaseSubscribers(*s);
   });
+}
+
+void FileDownloadRequest::ReleaseSubscribers(State& s) {
+  // The request is over: what the subscribers captured (often the request's owner) goes.
+  s.progressTo.Clear();
+  s.progress.Clear();
+  s.succeeded.Clear();
+  s.failed.Clear();
+  s.executed.Clear();
 }
 
 void FileDownloadRequest::Deliver(const std::shared_ptr<State>& s, std::function<void()> raise) {

@@ -80,6 +80,7 @@ class FileDownloadRequest {
   static void OnProgress(const std::shared_ptr<State>& s, int percentage, uint64_t received, uint64_t total);
   static void OnCompleted(const std::shared_ptr<State>& s, const Platform::HttpResult& result);
   static void Deliver(const std::shared_ptr<State>& s, std::function<void()> raise);
+  static void ReleaseSubscribers(State& s);
 
   std::shared_ptr<State> m_s;
 };
