@@ -96,9 +96,11 @@ void FileDownloadRequest::OnProgress(const std::shared_ptr<State>& s, int percen
     int decile = percentage / 10;
     if (decile != s->lastLoggedDecile) {
       s->lastLoggedDecile = decile;
-      Platform::EventsFile::Write(
-          "download_progress",
-          {{"url", s->fileUrl}, {"progress", percentage / 100.0}, {"received", received}, {"total", total}});
+      Platform::EventsFile::Write("download_progress", {{"url", s->fileUrl},
+                                                        {"destination", s->destinationPath},
+                                                        {"progress", percentage / 100.0},
+                                                        {"received", received},
+                                                        {"total", total}});
     }
   }
   float progress = static_cast<float>(percentage) / 100.0f;
