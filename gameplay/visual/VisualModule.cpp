@@ -104,7 +104,11 @@ void RegisterVisualModule(Host& host) {
       .Field("m_target", &AutoMoveGameObject::m_target)
       .Field("m_localPoses", &AutoMoveGameObject::m_localPoses)
       .Field("m_Yoyo", &AutoMoveGameObject::m_Yoyo);
-  Renderer::onDraw2D().Subscribe([](DrawList2D& list) { DrawNubraImages(list); });
+  static bool hooked = false;  // process-wide hook: once however many hosts a process makes
+  if (!hooked) {
+    hooked = true;
+    Renderer::onDraw2D().Subscribe([](World&, DrawList2D& list) { DrawNubraImages(list); });
+  }
 }
 
 }  // namespace Nubra

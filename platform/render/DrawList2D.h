@@ -45,6 +45,8 @@ struct DrawCommand2D {
 
 class DrawList2D {
  public:
+  // Size of the screen the list is drawn on, set by the renderer before filling it.
+  Vector2 screenSize{720, 1280};
   void Clear();
   // Bottom-left, top-left, top-right, bottom-right; triangles (0,1,2) and (2,3,0).
   void AddQuad(const ScreenRect& r, Color color, const std::string& texture = {}, Vector4 uvRect = {0, 0, 1, 1});

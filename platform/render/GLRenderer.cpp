@@ -161,10 +161,10 @@ class GLRenderer final : public Renderer {
   GpuMesh& MeshFor(const Mesh& mesh);
   void RebuildStatic();
   void EnsureTarget(Target& t, int w, int h, bool withDepth);
-  void DrawCamera(Camera& cam, int width, int height);
+  void DrawCamera(World& world, Camera& cam, int width, int height);
   void SetLighting(Camera& cam);
-  void DrawEffects(const Matrix4x4& viewProj, Camera& cam);
-  void Draw2D(int width, int height);
+  void DrawEffects(World& world, const Matrix4x4& viewProj, Camera& cam);
+  void Draw2D(World& world, int width, int height);
   void FullScreen() {
     glBindVertexArray(m_fullVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -474,7 +474,7 @@ void GLRenderer::SetLighting(Camera& cam) {
   glUniform1i(m_lit.U("uTex"), 0);
 }
 
-void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
+void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height) {
   const RenderSettings& rs = RenderSettings::Current();
   Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
   auto planes = Camera::CalculateFrustumPlanes(viewProj);
@@ -594,13 +594,13 @@ void GLRenderer::DrawCamera(Camera& cam, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  DrawEffects(viewProj, cam);
+  DrawEffects(world, viewProj, cam);
   glBindVertexArray(0);
 }
 
-void GLRenderer::DrawEffects(const Matrix4x4& viewProj, Camera& cam) {
+void GLRenderer::DrawEffects(World& world, const Matrix4x4& viewProj, Camera& cam) {
   m_effects.Clear();
-  onCollectEffects().Invoke(m_effects);
+  onCollectEffects().Invoke(world, m_effects);
   if (m_effects.billboards.empty() && m_effects.ribbons.empty()) return;
   std::vector<FxVertex> v;
   std::vector<uint32_t> idx;
@@ -663,9 +663,10 @@ void GLRenderer::DrawEffects(const Matrix4x4& viewProj, Camera& cam) {
   glDisable(GL_BLEND);
 }
 
-void GLRenderer::Draw2D(int width, int height) {
+void GLRenderer::Draw2D(World& world, int width, int height) {
   m_2d.Clear();
-  onDraw2D().Invoke(m_2d);
+  m_2d.screenSize = {float(width), float(height)};
+  onDraw2D().Invoke(world, m_2d);
   if (m_2d.commands().empty()) return;
   glUseProgram(m_ui.id);
   glUniform2f(m_ui.U("uScreen"), float(width), float(height));
@@ -744,10 +745,12 @@ void GLRenderer::RenderFrame(World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   GLuint image = m_scene.color;
+  bool post = false;
   for (Camera* cam : cameras) {
+    post = cam->postProcessing;
     glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
     glDrawBuffers(2, both);
-    DrawCamera(*cam, width, height);
+    DrawCamera(world, *cam, width, height);
     // The camera's full-screen passes, ping-ponging between two targets.
     image = m_scene.color;
     for (ImageEffect* effect : cam->imageEffects()) {
@@ -790,8 +793,9 @@ void GLRenderer::RenderFrame(World& world, int width, int height) {
   glUniform1i(m_copy.U("uMain"), 0);
   Color f = CurrentFade(world);
   glUniform4f(m_copy.U("uFade"), f.r, f.g, f.b, std::clamp(f.a, 0.0f, 1.0f));
+  glUniform1i(m_copy.U("uPost"), post ? 1 : 0);
   FullScreen();
-  Draw2D(width, height);
+  Draw2D(world, width, height);
 }
 
 bool GLRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

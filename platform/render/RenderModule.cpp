@@ -154,12 +154,36 @@ void DrawJoysticks(World& world, DrawList2D& list) {
   }
 }
 
+void DrawStats(World& world, DrawList2D& list) {
+  if (!RenderService::Instance().showStats) return;
+  // Frame rate from the smoothed frame time (real time in the window, the step headless).
+  static float smoothed = 0;
+  float dt = world.clock().unscaledDeltaTime;
+  if (dt > 0) smoothed = smoothed > 0 ? smoothed + (dt - smoothed) * 0.1f : dt;
+  float fps = smoothed > 0 ? 1.0f / smoothed : 0.0f;
+  Renderer* r = RenderService::Instance().windowRenderer();
+  std::string text = std::to_string(int(fps + 0.5f)) + " fps";
+  if (r) text += "  <size=18>" + std::to_string(r->stats().drawCalls) + " draws</size>";
+  Vector2 size = DrawList2D::MeasureText(text, 24);
+  float top = list.screenSize.y;
+  list.AddQuad({8, top - size.y - 16, size.x + 16, size.y + 8}, Color(0, 0, 0, 0.45f));
+  list.AddText(text, {16, top - 10 - size.y * 0.8f}, 24, Color::white());
+}
+
 void RegisterRenderModule(Host& host) {
   RegisterRenderTypes(host);
-  // Live particles and trails of the effects simulation, and its shake requests.
-  Renderer::onCollectEffects().Subscribe([&host](EffectDrawList& out) { CollectEffects(host.world(), out); });
-  CameraBrain::externalShake = [] { return CameraShake::Offset(Time::timeAsDouble()); };
-  Renderer::onDraw2D().Subscribe([&host](DrawList2D& list) { DrawJoysticks(host.world(), list); });
+  host.options().AddFlag("--show-stats", "draw frame rate and draw calls over the game",
+                         [] { RenderService::Instance().showStats = true; });
+  // The drawing hooks are process-wide: added once however many hosts a process makes.
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    // Live particles and trails of the effects simulation, and its shake requests.
+    Renderer::onCollectEffects().Subscribe([](World& world, EffectDrawList& out) { CollectEffects(world, out); });
+    CameraBrain::externalShake = [] { return CameraShake::Offset(Time::timeAsDouble()); };
+    Renderer::onDraw2D().Subscribe([](World& world, DrawList2D& list) { DrawJoysticks(world, list); });
+    Renderer::onDraw2D().Subscribe([](World& world, DrawList2D& list) { DrawStats(world, list); });
+  }
   host.options().AddFlag("--landscape", "landscape screen (1280×720) instead of portrait",
                          [] { RenderService::Instance().SetLandscape(true); });
   host.scenario().Register(

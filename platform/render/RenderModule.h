@@ -31,6 +31,9 @@ class RenderService {
   Renderer* OffscreenRenderer();
   void ReleaseOffscreen();
 
+  // Frame statistics drawn in the top-left corner (--show-stats).
+  bool showStats = false;
+
  private:
   bool m_landscape = false;
   Renderer* m_window = nullptr;
@@ -44,6 +47,9 @@ class RenderService {
 void RegisterRenderTypes(Host& host);
 // Particles and trails of the world as drawable billboards and ribbons.
 void CollectEffects(World& world, EffectDrawList& out);
+// The floating joysticks and the frame statistics in the 2D layer.
+void DrawJoysticks(World& world, DrawList2D& list);
+void DrawStats(World& world, DrawList2D& list);
 void RegisterRenderModule(Host& host);
 
 }  // namespace Platform

@@ -16,12 +16,12 @@
 
 namespace Platform {
 
-Event<EffectDrawList&>& Renderer::onCollectEffects() {
-  static Event<EffectDrawList&> e;
+Event<World&, EffectDrawList&>& Renderer::onCollectEffects() {
+  static Event<World&, EffectDrawList&> e;
   return e;
 }
-Event<DrawList2D&>& Renderer::onDraw2D() {
-  static Event<DrawList2D&> e;
+Event<World&, DrawList2D&>& Renderer::onDraw2D() {
+  static Event<World&, DrawList2D&> e;
   return e;
 }
 Color& Renderer::screenFade() {
@@ -47,7 +47,7 @@ std::vector<Camera*> CamerasToDraw(int width, int height) {
   return cams;
 }
 
-void NullRenderer::RenderFrame(World&, int width, int height) {
+void NullRenderer::RenderFrame(World& world, int width, int height) {
   m_stats = {};
   std::vector<Camera*> cams = CamerasToDraw(width, height);
   for (Camera* cam : cams) {
@@ -66,9 +66,10 @@ void NullRenderer::RenderFrame(World&, int width, int height) {
     }
   }
   EffectDrawList fx;
-  onCollectEffects().Invoke(fx);
+  onCollectEffects().Invoke(world, fx);
   DrawList2D list;
-  onDraw2D().Invoke(list);
+  list.screenSize = {float(width), float(height)};
+  onDraw2D().Invoke(world, list);
   m_stats.drawCalls += int(list.commands().size());
 }
 

@@ -61,8 +61,9 @@ class Renderer {
 
   // Hooks filled by the modules above: effects add particles and trails, the UI adds its
   // widgets to the 2D layer (drawn in order of subscription).
-  static Event<EffectDrawList&>& onCollectEffects();
-  static Event<DrawList2D&>& onDraw2D();
+  // Both get the world being drawn.
+  static Event<World&, EffectDrawList&>& onCollectEffects();
+  static Event<World&, DrawList2D&>& onDraw2D();
   // Full-screen colour drawn over the 3D image (the screen fade); alpha 0 draws nothing.
   static Color& screenFade();
   // The fade to draw this frame: the strongest of screenFade() and the live fade images.

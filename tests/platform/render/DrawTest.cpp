@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/camera/Camera.h"
+#include "platform/effects/FadeImage.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/effects/TrailRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+
+namespace Platform {
+namespace {
+
+// Draws small frames offscreen and reads them back.
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer = RenderService::Instance().OffscreenRenderer();
+    if (!renderer) GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, RENDERING NOT TESTED";
+    world.MakeCurrent();
+    RenderSettings::Reset();
+    RenderSettings::Current().ambientLight = Color::white();
+    SceneObject* cam = SceneObject::Create("Camera");
+    camera = cam->AddComponent<Camera>();
+    camera->m_backgroundColor = Color(0, 0, 0.5f);
+    effects = Renderer::onCollectEffects().Subscribe([](World& w, EffectDrawList& out) { CollectEffects(w, out); });
+  }
+  void TearDown() override {
+    Renderer::onCollectEffects().Unsubscribe(effects);
+    RenderSettings::Reset();
+  }
+  SubscriptionId effects = 0;
+  const uint8_t* Pixel(int x, int y) {  // from the top-left of the last frame
+    return &pixels[size_t((y * w + x) * 4)];
+  }
+  void Draw() {
+    renderer->RenderFrame(world, 160, 120);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, pixels));
+  }
+  World world;
+  Renderer* renderer = nullptr;
+  Camera* camera = nullptr;
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_F(DrawTest, LiveParticlesAreDrawnAsBillboardsInTheirColour) {
+  Draw();
+  EXPECT_LT(Pixel(80, 60)[0], 20);  // background
+  SceneObject* o = SceneObject::Create("Sparks");
+  o->SetActive(false);
+  auto* ps = o->AddComponent<ParticleSystem>();
+  ps->m_playOnAwake = false;
+  ps->m_startSpeed = 0;
+  ps->m_startSize = 3;
+  ps->m_startLifetime = 10;
+  ps->m_startColor = Color(1, 0.9f, 0.1f, 1);
+  o->transform().SetPosition({0, 0, 6});
+  o->SetActive(true);
+  ps->Emit(10);
+  world.Step(0.01f);
+  Draw();
+  const uint8_t* c = Pixel(80, 60);
+  EXPECT_GT(c[0], 200);
+  EXPECT_GT(c[1], 180);
+  EXPECT_LT(c[2], 80);
+  EXPECT_LT(Pixel(2, 2)[0], 20);  // a billboard, not a full-screen fill
+}
+
+TEST_F(DrawTest, TrailsLieOnTheGroundAlongThePathAndFadeOut) {
+  camera->transform().SetPosition({0, 10, 0});
+  camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));  // looking straight down, +Z up the screen
+  SceneObject* o = SceneObject::Create("Wheel");
+  o->SetActive(false);
+  auto* trail = o->AddComponent<TrailRenderer>();
+  trail->m_startWidth = trail->m_endWidth = 1.0f;
+  trail->m_startColor = Color(1, 1, 1, 1);
+  trail->m_endColor = Color(1, 1, 1, 1);
+  trail->m_time = 100;
+  o->transform().SetPosition({-4, 0, 0});
+  o->SetActive(true);
+  for (int i = 0; i <= 40; ++i) {
+    o->transform().SetPosition({-4 + 0.2f * float(i), 0, 0});
+    world.Step(1.0f / 60.0f);
+  }
+  ASSERT_GT(trail->points().size(), 10u);
+  Draw();
+  // A bright band across the middle row, background above and below it.
+  EXPECT_GT(Pixel(80, 60)[1], 150);
+  EXPECT_GT(Pixel(60, 60)[1], 150);
+  EXPECT_LT(Pixel(80, 15)[1], 30);
+  EXPECT_LT(Pixel(80, 105)[1], 30);
+}
+
+TEST_F(DrawTest, TheFadeImageCoversThe3DImageAndTheTwoDLayerDrawsOverIt) {
+  SceneObject* box = SceneObject::Create("Box");
+  box->transform().SetPosition({0, 0, 4});
+  box->AddComponent<MeshRenderer>()->SetColor(Color(1, 0, 0));
+  Draw();
+  EXPECT_GT(Pixel(80, 60)[0], 200);
+  SceneObject* f = SceneObject::Create("Fade");
+  auto* fade = f->AddComponent<FadeImage>();
+  fade->SetColor(Color(0, 0, 0, 1));
+  auto sub = Renderer::onDraw2D().Subscribe([](World&, DrawList2D& list) {
+    list.PushClip({0, 0, 40, 120});  // only the left quarter of the quad survives
+    list.AddQuad({0, 0, 160, 30}, Color(0, 1, 0, 1));
+    list.PopClip();
+  });
+  Draw();
+  Renderer::onDraw2D().Unsubscribe(sub);
+  EXPECT_LT(Pixel(80, 60)[0], 5);     // faded to black
+  EXPECT_GT(Pixel(20, 110)[1], 250);  // the quad, bottom-left, inside the clip
+  EXPECT_LT(Pixel(100, 110)[1], 5);   // clipped away
+  fade->SetAlpha(0.5f);
+  Draw();
+  EXPECT_NEAR(Pixel(80, 60)[0], 128, 40);
+}
+
+}  // namespace
+}  // namespace Platform
