@@ -338,6 +338,9 @@ void HttpTransfer::Worker::Main(std::shared_ptr<HttpTransfer::Shared> s) {
       if (incoming.empty() && active.empty()) {
         s->running = false;
         s->multi = nullptr;
+        // A shutdown asked from a completion callback cannot wait for this thread: it ends here.
+        s->stop = false;
+        s->deliver = true;
         s->idle.notify_all();
         break;
       }

@@ -250,6 +250,19 @@ TEST_F(HttpClientTest, WorkerEndsWhenIdleAndOnShutdown) {
   EXPECT_EQ(Fetch({.url = server.Url("/a")}).body, "a");
 }
 
+TEST_F(HttpClientTest, ShutdownFromACompletionDoesNotStopLaterTransfers) {
+  server.ServeFile("/a", "a", "text/plain");
+  Outcome first;
+  client.Start({.url = server.Url("/a")}, nullptr, [&](HttpResult r) {
+    client.Shutdown();  // on the worker: only cancels, cannot wait for itself
+    first.OnComplete()(std::move(r));
+  });
+  EXPECT_EQ(first.Wait().error, HttpError::None);
+  ASSERT_TRUE(client.WaitIdle(10s));
+  for (int i = 0; i < 2000 && client.workerRunning(); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Fetch({.url = server.Url("/a")}).error, HttpError::None);
+}
+
 TEST_F(HttpClientTest, DestroyingAClientStopsItsTransfersSilently) {
   server.ServeStall("/stall");
   Outcome outcome;
