@@ -112,6 +112,31 @@ TEST_F(FileDownloadRequestTest, ProgressKeepsASlowTransferAlive) {
   EXPECT_EQ(Platform::ReadWholeFile(Persistent("slow.bin")), "abcdefghij");
 }
 
+TEST_F(FileDownloadRequestTest, TimeoutRacingTheLastByteStillEndsOnce) {
+  // Gaps as long as the timeout: each transfer either finishes or times out, never both.
+  server.ServeTrickle("/edge", 3, 100ms);
+  std::vector<std::unique_ptr<FileDownloadRequest>> requests;
+  std::vector<std::unique_ptr<Recorder>> recorders;
+  for (int i = 0; i < 8; ++i) {
+    requests.push_back(std::make_unique<FileDownloadRequest>(server.Url("/edge"), "edge" + std::to_string(i),
+                                                             TargetDirectory::PersistentDataPath, 100));
+    recorders.push_back(std::make_unique<Recorder>(*requests.back()));
+    requests.back()->DispatchEventsInMainThread = true;
+    requests.back()->StartDownload();
+  }
+  ASSERT_TRUE(PumpUntil(
+      [&] { return std::all_of(recorders.begin(), recorders.end(), [](auto& r) { return r->executed > 0; }); }));
+  std::this_thread::sleep_for(50ms);
+  Vantor::ThreadUtility::InvokeAwaitingCallbacks();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(recorders[i]->outcomes(), 1);
+    EXPECT_EQ(recorders[i]->executed, 1);
+    int status = requests[i]->StatusCode();
+    EXPECT_TRUE(status == Code::Success || status == Code::Timeout) << status;
+    EXPECT_EQ(fs::exists(Persistent("edge" + std::to_string(i))), status == Code::Success);
+  }
+}
+
 TEST_F(FileDownloadRequestTest, ExistingFileIsKeptUnlessOverwriteIsAllowed) {
   server.ServeFile("/f.txt", "new", "text/plain");
   ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("f.txt"), "old").ok);
