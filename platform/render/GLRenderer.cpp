@@ -7,6 +7,7 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/io/Paths.h"
+#include "platform/render/DriverScope.h"
 #include "platform/render/Font.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -102,6 +103,7 @@ struct Target {
 class GLRenderer final : public Renderer {
  public:
   GLRenderer() {
+    DriverScope driver;
     m_lit.Build(kLitVS, kLitFS);
     m_sky.Build(kSkyVS, kSkyFS);
     m_fx.Build(kFxVS, kFxFS);
@@ -125,6 +127,7 @@ class GLRenderer final : public Renderer {
   }
 
   ~GLRenderer() override {
+    DriverScope driver;
     for (auto& [_, m] : m_meshes) Free(m);
     for (auto& b : m_batches) Free(b.gpu);
     for (auto& [_, t] : m_textures) glDeleteTextures(1, &t.id);
@@ -729,6 +732,7 @@ void SetPassUniforms(Program& p, const Material& mat) {
 }
 
 void GLRenderer::RenderFrame(World& world, int width, int height) {
+  DriverScope driver;
   m_stats = {};
   width = std::max(1, width);
   height = std::max(1, height);
@@ -799,6 +803,7 @@ void GLRenderer::RenderFrame(World& world, int width, int height) {
 }
 
 bool GLRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  DriverScope driver;
   if (m_lastW <= 0) return false;
   width = m_lastW;
   height = m_lastH;
