@@ -29,5 +29,8 @@ find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(stb::headers INTERFACE IMPORTED)
 target_include_directories(stb::headers INTERFACE ${STB_INCLUDE_DIR})
 
-# cpp-httplib is a header-only HTTP server/client used by tests and demo tools.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# cpp-httplib (the HTTP server of tests and demo tools): Debian builds it as a shared
+# library with TLS and compression, and its header must see the same switches, which
+# pkg-config supplies. Use the target httplib::httplib.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+add_library(httplib::httplib ALIAS PkgConfig::HTTPLIB)
