@@ -207,6 +207,12 @@ void RegisterRenderModule(Host& host) {
                         {"particles", fx.billboards.size()},
                         {"trails", fx.ribbons.size()},
                         {"trailPoints", trailPoints}};
+    // What a frame of the current view would draw, counted without drawing (headless too).
+    NullRenderer counter;
+    RenderService& rs = RenderService::Instance();
+    counter.RenderFrame(host.world(), rs.screenWidth(), rs.screenHeight());
+    s["visibleMeshes"] = counter.stats().drawCalls;
+    s["culledMeshes"] = counter.stats().culled;
     if (Camera* c = Camera::main()) {
       Vector3 p = c->transform().position();
       s["mainCamera"] = {p.x, p.y, p.z};

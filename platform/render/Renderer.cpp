@@ -49,8 +49,9 @@ std::vector<Camera*> CamerasToDraw(int width, int height) {
 
 void NullRenderer::RenderFrame(World& world, int width, int height) {
   m_stats = {};
-  std::vector<Camera*> cams = CamerasToDraw(width, height);
-  for (Camera* cam : cams) {
+  // Cameras keep the size the real screen gave them: counting must not change the view.
+  for (Camera* cam : Camera::allCameras()) {
+    if (!cam->isActiveAndEnabled()) continue;
     auto planes = cam->CalculateFrustumPlanes();
     for (MeshRenderer* r : MeshRenderer::all()) {
       if (!r->m_visible || !r->isActiveAndEnabled()) continue;
@@ -61,7 +62,7 @@ void NullRenderer::RenderFrame(World& world, int width, int height) {
         if (pl.GetDistanceToPoint(p) < -radius) out = true;
       if (out)
         ++m_stats.culled;
-      else if (!r->m_static)
+      else
         ++m_stats.drawCalls;
     }
   }

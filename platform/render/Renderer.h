@@ -73,7 +73,8 @@ class Renderer {
   FrameStats m_stats;
 };
 
-// Counts what a frame would draw without drawing it.
+// Counts what a frame would draw without drawing it: each visible mesh as one draw (no
+// batching), culled meshes apart.
 class NullRenderer final : public Renderer {
  public:
   void RenderFrame(World& world, int width, int height) override;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/camera/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
 
 namespace Platform {
 namespace {
@@ -54,6 +59,24 @@ TEST(MeshTest, PrimitivesHaveUnitSizesAndUnitNormals) {
   }
   EXPECT_EQ(PrimitiveMesh("cube"), PrimitiveMesh("box"));
   EXPECT_FALSE(PrimitiveMesh("teapot"));
+}
+
+TEST(NullRendererTest, CountsVisibleAndCulledMeshesWithoutTouchingTheCameras) {
+  World world;
+  world.MakeCurrent();
+  Camera* cam = SceneObject::Create("Camera")->AddComponent<Camera>();
+  cam->SetPixelSize(400, 300);
+  for (Vector3 p : {Vector3{0, 0, 5}, Vector3{1, 0, 20}, Vector3{0, 0, -5}, Vector3{100, 0, 5}}) {
+    SceneObject* o = SceneObject::Create("Box");
+    o->transform().SetPosition(p);
+    o->AddComponent<MeshRenderer>()->m_static = p.z > 10;
+  }
+  NullRenderer null;
+  null.RenderFrame(world, 720, 1280);
+  EXPECT_EQ(null.stats().drawCalls, 2);  // in front, static or not
+  EXPECT_EQ(null.stats().culled, 2);     // behind and far to the side
+  EXPECT_EQ(cam->pixelWidth(), 400);
+  EXPECT_FALSE(null.drawsPixels());
 }
 
 }  // namespace
