@@ -1,5 +1,8 @@
 #include "gameplay/camera/NubraCamera.h"
 
+#include "app/core/ApplicationManager.h"
+#include "app/core/GameConfig.h"
+
 #include <cmath>
 
 #include "platform/render/MeshRenderer.h"
@@ -25,6 +28,7 @@ void NubraCamera::WriteOffset() {
 }
 
 void NubraCamera::OnStart() {
+  bool enablePostProcessing = ApplicationManager::config().application.enablePostProcessing;
   if (m_postProcessingVolume) m_postProcessingVolume->SetActive(enablePostProcessing);
   if (Camera* c = m_camera ? m_camera.get() : GetComponent<Camera>())
     c->postProcessing = enablePostProcessing && m_postProcessingLayer;

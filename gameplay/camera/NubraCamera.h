@@ -27,9 +27,6 @@ class NubraCamera : public Platform::Component {
   Platform::Ref<Platform::Camera> m_camera;
   Platform::Vector2 m_skyboxTextureTiling;
 
-  // Whether post-processing runs; copied from the application configuration.
-  static inline bool enablePostProcessing = false;
-
   float XOffset() const { return m_xOffset; }
   float YOffset() const { return m_yOffset; }
   void SetXOffset(float v);

@@ -1,5 +1,8 @@
 #include "gameplay/camera/TPSCamFollower.h"
 
+#include "app/core/ApplicationManager.h"
+#include "app/core/GameConfig.h"
+
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
@@ -8,8 +11,15 @@ namespace Nubra {
 
 using namespace Platform;
 
-CameraSettings& CameraSettings::Current() {
-  static CameraSettings s;
+CameraSettings CameraSettings::FromConfig() {
+  const GameConfig& c = ApplicationManager::config();
+  CameraSettings s;
+  s.camOffsetFromTarget = c.game.camOffsetFromTarget;
+  s.camOffsetFromTargetDebug = c.game.camOffsetFromTargetDebug;
+  s.camLerpDamp = c.game.camLerpDamp;
+  s.camRotateSpeed = c.game.camRotateSpeed;
+  s.enableChangeCamButton = c.application.enableChangeCamButton;
+  s.debugCamIndex = levelDebugCamIndex;
   return s;
 }
 
@@ -28,10 +38,10 @@ void TPSCamFollower::OnStart() {
   if (m_snapAtStart) SnapToTarget();
 }
 
-void TPSCamFollower::SnapToTarget() {
+void TPSCamFollower::SnapToTarget(const CameraSettings& s) {
   SceneObject* target = Target();
   if (!target) return;
-  Vector3 o = CurrentOffset(CameraSettings::Current());
+  Vector3 o = CurrentOffset(s);
   Transform& t = target->transform();
   m_camTargetPos = t.position() + Vector3::up() * o.y + t.forward() * o.z;
   transform().SetPosition(m_camTargetPos);
@@ -41,10 +51,9 @@ void TPSCamFollower::SnapToTarget() {
 
 void TPSCamFollower::OnPhysicsStep() { Follow(Time::fixedDeltaTime()); }
 
-void TPSCamFollower::Follow(float dt) {
+void TPSCamFollower::Follow(float dt, const CameraSettings& s) {
   SceneObject* target = Target();
   if (!target) return;
-  const CameraSettings& s = CameraSettings::Current();
   Vector3 o = CurrentOffset(s);
   Transform& t = target->transform();
   m_camTargetPos = t.position() + Vector3::up() * o.y + t.forward() * o.z;
@@ -52,8 +61,11 @@ void TPSCamFollower::Follow(float dt) {
   transform().SetPosition(pos);
   m_camToTargetVector = t.position() - pos;
   if (m_camToTargetVector.sqrMagnitude() > 1e-8f) {
+    // The turn is damped like the movement: the rotate speed is a rate (the designer's
+    // values are of the same order as camLerpDamp), not degrees per second, which would
+    // lose the car from view in the first turn.
     Quaternion want = Quaternion::LookRotation(m_camToTargetVector, Vector3::up());
-    transform().SetRotation(Quaternion::RotateTowards(transform().rotation(), want, s.camRotateSpeed * dt));
+    transform().SetRotation(Quaternion::Slerp(transform().rotation(), want, s.camRotateSpeed * dt));
   }
 }
 

@@ -11,18 +11,20 @@
 
 namespace Nubra {
 
-// Camera tuning read from the game configuration; the application's configuration copies
-// its values here when it loads (defaults are the designer's usual values).
+// Camera tuning: the game configuration's follow-camera values (read every step, so
+// remote or debug changes apply at once) and the level's debug camera index.
 struct CameraSettings {
-  Platform::Vector3 camOffsetFromTarget{0.0f, 4.5f, -10.0f};
-  std::vector<Platform::Vector3> camOffsetFromTargetDebug{{0.0f, 14.0f, -14.0f}, {0.0f, 4.0f, -8.0f}};
-  float camLerpDamp = 6.0f;
-  float camRotateSpeed = 240.0f;
+  Platform::Vector3 camOffsetFromTarget;
+  std::vector<Platform::Vector3> camOffsetFromTargetDebug;
+  float camLerpDamp = 5.0f;
+  float camRotateSpeed = 5.0f;
   bool enableChangeCamButton = false;
-  // The current level's debug camera index.
   int debugCamIndex = 0;
 
-  static CameraSettings& Current();
+  // From the configuration of the running game.
+  static CameraSettings FromConfig();
+  // The current level's debug camera index (set by the level).
+  static inline int levelDebugCamIndex = 0;
 };
 
 class TPSCamFollower : public Platform::Component {
@@ -39,8 +41,10 @@ class TPSCamFollower : public Platform::Component {
 
   // The offset in use (debug entry when the camera button is enabled).
   static Platform::Vector3 CurrentOffset(const CameraSettings& s);
-  void Follow(float dt);
-  void SnapToTarget();
+  void Follow(float dt) { Follow(dt, CameraSettings::FromConfig()); }
+  void Follow(float dt, const CameraSettings& settings);
+  void SnapToTarget() { SnapToTarget(CameraSettings::FromConfig()); }
+  void SnapToTarget(const CameraSettings& settings);
   Platform::SceneObject* Target();
 
   void OnStart() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -41,7 +42,7 @@ struct Image {
   }
 };
 
-TEST(DriveTestRender, TwoSecondsOfDrivingShowTheCarAheadOfTheFollowCameraUnderTheSky) {
+TEST(DriveTestRender, TwoSecondsOfDrivingShowTheCarAheadOfTheFollowCamera) {
   std::string error;
   if (!OffscreenGL::Create(64, 64, &error))
     GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, RENDERING NOT TESTED: " << error;
@@ -92,14 +93,16 @@ TEST(DriveTestRender, TwoSecondsOfDrivingShowTheCarAheadOfTheFollowCameraUnderTh
   ASSERT_EQ(img.w, 720);
   ASSERT_EQ(img.h, 1280);
   auto red = [](const uint8_t* p) { return p[0] > 120 && p[1] < 70 && p[2] < 70; };
-  auto sky = [](const uint8_t* p) { return p[2] > 170 && p[2] >= p[0] && p[2] + 5 >= p[1]; };
   auto ground = [](const uint8_t* p) { return p[1] > p[0] + 15 && p[1] > p[2] + 15; };
-  // The car body: red across the middle of the screen, nowhere along the top or bottom.
-  EXPECT_GT(img.Share(0.4, 0.42, 0.6, 0.55, red), 0.6);
+  auto grey = [](const uint8_t* p) { return std::abs(p[0] - p[1]) < 20 && std::abs(p[1] - p[2]) < 20; };
+  // The car body just below the middle of the screen, nowhere along the top or bottom:
+  // the follow camera looks down at it from above and behind.
+  EXPECT_GT(img.Share(0.45, 0.45, 0.55, 0.52, red), 0.8);
   EXPECT_LT(img.Share(0, 0, 1, 0.15, red), 0.01);
   EXPECT_LT(img.Share(0, 0.8, 1, 1, red), 0.01);
-  EXPECT_GT(img.Share(0, 0, 1, 0.1, sky), 0.9);
+  // Ground all along the bottom; ahead, the ground and the grey ramp.
   EXPECT_GT(img.Share(0, 0.8, 1, 1, ground), 0.9);
+  EXPECT_GT(img.Share(0, 0.05, 1, 0.3, [&](const uint8_t* p) { return ground(p) || grey(p); }), 0.95);
 }
 
 }  // namespace

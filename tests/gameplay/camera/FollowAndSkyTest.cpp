@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/core/ApplicationManager.h"
+#include "app/core/GameConfig.h"
 #include "gameplay/camera/NubraCamera.h"
 #include "gameplay/camera/TPSCamFollower.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,12 +20,10 @@ class FollowTest : public ::testing::Test {
   FollowTest() {
     world.MakeCurrent();
     world.clock().fixedDeltaTime = 0.02f;
-    saved = CameraSettings::Current();
-    CameraSettings& s = CameraSettings::Current();
     s.camOffsetFromTarget = {0, 5, -10};
     s.camOffsetFromTargetDebug = {{0, 20, -2}, {0, 1, -3}};
     s.camLerpDamp = 5;
-    s.camRotateSpeed = 90;
+    s.camRotateSpeed = 5;
     s.enableChangeCamButton = false;
     s.debugCamIndex = 1;
     car = SceneObject::Create("Car");
@@ -31,18 +31,17 @@ class FollowTest : public ::testing::Test {
     cam = SceneObject::Create("Cam")->AddComponent<TPSCamFollower>();
     cam->m_snapAtStart = false;
   }
-  ~FollowTest() override { CameraSettings::Current() = saved; }
   World world;
-  CameraSettings saved;
+  CameraSettings s;
   SceneObject* car;
   TPSCamFollower* cam;
 };
 
-TEST_F(FollowTest, TheCameraLerpsTowardTheOffsetBehindTheTargetAndTurnsAtABoundedRate) {
+TEST_F(FollowTest, TheCameraLerpsTowardTheOffsetBehindTheTargetAndTurnsTowardIt) {
   car->transform().SetPosition({0, 0, 0});
   car->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +X: behind is -X
   cam->transform().SetPosition({0, 5, 0});
-  cam->Follow(0.02f);
+  cam->Follow(0.02f, s);
   EXPECT_EQ(cam->m_target.get(), car);  // found by tag
   EXPECT_NEAR(cam->m_camTargetPos.x, -10, 1e-4f);
   EXPECT_NEAR(cam->m_camTargetPos.y, 5, 1e-4f);
@@ -50,11 +49,13 @@ TEST_F(FollowTest, TheCameraLerpsTowardTheOffsetBehindTheTargetAndTurnsAtABounde
   EXPECT_NEAR(cam->transform().position().x, -1.0f, 1e-4f);
   Vector3 toTarget = car->transform().position() - cam->transform().position();
   EXPECT_NEAR((cam->m_camToTargetVector - toTarget).magnitude(), 0, 1e-4f);
-  // At most 90°/s × 0.02 s = 1.8° of turn per step.
-  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), cam->transform().rotation()), 1.8f, 0.05f);
-  for (int i = 0; i < 400; ++i) cam->Follow(0.02f);
+  // The turn is damped by camRotateSpeed × step = 0.1 of the remaining angle.
+  Quaternion want = Quaternion::LookRotation(toTarget);
+  float total = Quaternion::Angle(Quaternion::identity(), want);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), cam->transform().rotation()), total * 0.1f, 0.05f);
+  for (int i = 0; i < 400; ++i) cam->Follow(0.02f, s);
   EXPECT_NEAR(cam->transform().position().x, -10, 1e-2f);
-  Quaternion want = Quaternion::LookRotation(car->transform().position() - cam->transform().position());
+  want = Quaternion::LookRotation(car->transform().position() - cam->transform().position());
   EXPECT_LT(Quaternion::Angle(want, cam->transform().rotation()), 0.1f);
 }
 
@@ -65,13 +66,22 @@ TEST_F(FollowTest, TheCameraButtonSelectsTheDebugOffsetOfTheLevelsIndex) {
     Vector3 offset;
   } cases[] = {{false, 1, {0, 5, -10}}, {true, 0, {0, 20, -2}}, {true, 1, {0, 1, -3}}, {true, 7, {0, 5, -10}}};
   for (const Case& c : cases) {
-    CameraSettings::Current().enableChangeCamButton = c.button;
-    CameraSettings::Current().debugCamIndex = c.index;
-    EXPECT_EQ(TPSCamFollower::CurrentOffset(CameraSettings::Current()), c.offset) << c.button << " " << c.index;
-    cam->SnapToTarget();
+    s.enableChangeCamButton = c.button;
+    s.debugCamIndex = c.index;
+    EXPECT_EQ(TPSCamFollower::CurrentOffset(s), c.offset) << c.button << " " << c.index;
+    cam->SnapToTarget(s);
     EXPECT_NEAR(cam->transform().position().y, c.offset.y, 1e-4f);
     EXPECT_NEAR(cam->transform().position().z, c.offset.z, 1e-4f);
   }
+}
+
+TEST_F(FollowTest, SettingsComeFromTheGameConfiguration) {
+  CameraSettings::levelDebugCamIndex = 2;
+  CameraSettings c = CameraSettings::FromConfig();
+  EXPECT_EQ(c.camOffsetFromTarget, ApplicationManager::config().game.camOffsetFromTarget);
+  EXPECT_EQ(c.camRotateSpeed, ApplicationManager::config().game.camRotateSpeed);
+  EXPECT_EQ(c.debugCamIndex, 2);
+  CameraSettings::levelDebugCamIndex = 0;
 }
 
 TEST(SkyOffsets, OneHorizontalFieldOfViewOfYawMovesOneTilingUnit) {
