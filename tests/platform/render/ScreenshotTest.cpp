@@ -104,5 +104,21 @@ TEST_F(ScreenshotTest, TheTestSceneRendersHeadlessWithTheCarAtTheCentreSkyAboveG
   }
 }
 
+TEST_F(ScreenshotTest, AStepWithoutAFileAndAnUnwritableFileAreLoggedNotFatal) {
+  fs::path data = fs::path(NUBRA_SOURCE_DIR) / "tests/platform/render/data";
+  std::ofstream(dir / "bad.json") << R"([{"at": 0.1, "do": "screenshot"}])";
+  fs::create_directories(dir / "blocked");
+  std::ofstream(dir / "blocked" / "file") << "x";  // a file where a folder should be
+  EXPECT_EQ(Run({"--headless", "--data", data.string(), "--scene", "RenderTest", "--seconds", "0.5", "--save-dir",
+                 (dir / "save").string(), "--script", (dir / "bad.json").string(), "--events",
+                 (dir / "events.jsonl").string(), "--screenshot", (dir / "blocked" / "file" / "shot.png").string()}),
+            0);
+  std::ifstream in(dir / "events.jsonl");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("needs a string 'file'"), std::string::npos);
+  EXPECT_NE(all.find("screenshot: cannot write"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "blocked" / "file" / "shot.png"));
+}
+
 }  // namespace
 }  // namespace Platform
