@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
-  libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev fonts-dejavu-core
   nlohmann-json3-dev libplist-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   xvfb xauth
 )

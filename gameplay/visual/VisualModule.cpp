@@ -7,37 +7,7 @@
 #include "platform/host/Host.h"
 #include "platform/render/Renderer.h"
 #include "platform/templates/TemplateLibrary.h"
-
-namespace Platform {
-
-// Eases by name ("OutBack") or number; curves as {"keys": [...]}.
-template <>
-struct FieldCodec<Ease> {
-  static void Decode(const nlohmann::json& j, Ease& out, RefResolver&) {
-    if (j.is_string()) {
-      if (auto e = Easing::Parse(j.get<std::string>())) {
-        out = *e;
-        return;
-      }
-    } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < kEaseCount) {
-      out = static_cast<Ease>(j.get<int>());
-      return;
-    }
-    detail::Expected("an ease name such as \"Linear\" or \"OutBack\"", j);
-  }
-};
-template <>
-struct FieldCodec<Curve> {
-  static void Decode(const nlohmann::json& j, Curve& out, RefResolver&) {
-    try {
-      out = Curve::FromJson(j);
-    } catch (const std::exception& e) {
-      throw FieldError(std::string("bad curve: ") + e.what());
-    }
-  }
-};
-
-}  // namespace Platform
+#include "platform/tween/TweenFields.h"
 
 namespace Nubra {
 

@@ -12,7 +12,7 @@ struct State {
   bool pointer = false;
   int pointerId = 0;
   Vector2 position;
-  Vector2 screen{1080, 1920};
+  Vector2 screen{720, 1280};  // the default portrait window
   Event<const PointerEvent&> down, move, up;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/effects/TrailRenderer.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/render/DriverScope.h"
 #include "platform/render/GLContext.h"
@@ -192,6 +193,11 @@ void RegisterRenderModule(Host& host) {
           throw std::invalid_argument("needs a string 'file'");
         RenderService::Instance().Screenshot(host.world(), step["file"].get<std::string>());
       });
+  // Headless runs have no window to report its size: pointer steps use the render size.
+  host.onBoot.Subscribe([] {
+    RenderService& rs = RenderService::Instance();
+    Input::SetScreenSize({float(rs.screenWidth()), float(rs.screenHeight())});
+  });
   host.onShutdown.Subscribe([&host] {
     const auto& file = host.runOptions().screenshot;
     if (!file.empty()) RenderService::Instance().Screenshot(host.world(), file);
