@@ -72,28 +72,4 @@ void AssetRequest::CancelDownload() {
   RaiseFinished();
 }
 
-void TextureRequest::SetProgress(float progress) {
-  AssetRequest::SetProgress(progress);
-  if (m_progressChanged) m_progressChanged(progress);
-}
-
-void TextureRequest::RaiseFinished() {
-  // Once over, the request lets go of its callbacks and what they hold.
-  auto finished = std::move(m_finished);
-  m_progressChanged = nullptr;
-  if (finished) finished(*this);
-}
-
-void BundleRequest::SetProgress(float progress) {
-  AssetRequest::SetProgress(progress);
-  if (m_progressChanged) m_progressChanged(progress);
-}
-
-void BundleRequest::RaiseFinished() {
-  // Once over, the request lets go of its callbacks and what they hold.
-  auto finished = std::move(m_finished);
-  m_progressChanged = nullptr;
-  if (finished) finished(*this);
-}
-
 }  // namespace Vantor::Assets

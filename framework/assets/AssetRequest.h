@@ -66,42 +66,43 @@ class AssetRequest {
   float m_progress = 0.0f;
 };
 
-class TextureRequest : public AssetRequest {
+// A request that reports to callbacks typed by what it loads. Once over, it lets go of
+// its callbacks and whatever they hold.
+template <class Derived>
+class TypedAssetRequest : public AssetRequest {
  public:
-  using Finished = std::function<void(TextureRequest&)>;
+  using Finished = std::function<void(Derived&)>;
   using ProgressChanged = std::function<void(float)>;
-  TextureRequest(Finished finished = {}, ProgressChanged progress = {})
+  TypedAssetRequest(Finished finished = {}, ProgressChanged progress = {})
       : m_finished(std::move(finished)), m_progressChanged(std::move(progress)) {}
 
-  std::shared_ptr<Texture2D> Texture;
-
-  void SetProgress(float progress) override;
+  void SetProgress(float progress) override {
+    AssetRequest::SetProgress(progress);
+    if (m_progressChanged) m_progressChanged(progress);
+  }
 
  protected:
-  void RaiseFinished() override;
+  void RaiseFinished() override {
+    auto finished = std::move(m_finished);
+    m_progressChanged = nullptr;
+    if (finished) finished(static_cast<Derived&>(*this));
+  }
 
  private:
   Finished m_finished;
   ProgressChanged m_progressChanged;
 };
 
-class BundleRequest : public AssetRequest {
+class TextureRequest : public TypedAssetRequest<TextureRequest> {
  public:
-  using Finished = std::function<void(BundleRequest&)>;
-  using ProgressChanged = std::function<void(float)>;
-  BundleRequest(Finished finished = {}, ProgressChanged progress = {})
-      : m_finished(std::move(finished)), m_progressChanged(std::move(progress)) {}
+  using TypedAssetRequest::TypedAssetRequest;
+  std::shared_ptr<Texture2D> Texture;
+};
 
+class BundleRequest : public TypedAssetRequest<BundleRequest> {
+ public:
+  using TypedAssetRequest::TypedAssetRequest;
   std::shared_ptr<AssetBundle> Bundle;
-
-  void SetProgress(float progress) override;
-
- protected:
-  void RaiseFinished() override;
-
- private:
-  Finished m_finished;
-  ProgressChanged m_progressChanged;
 };
 
 }  // namespace Vantor::Assets

@@ -535,17 +535,7 @@ std::shared_ptr<TextureRequest> AssetsService::LoadTemporaryTexture(const std::s
                                                                     TextureRequest::Finished finished,
                                                                     TextureRequest::ProgressChanged progress) {
   auto request = std::make_shared<TextureRequest>(std::move(finished), std::move(progress));
-  std::string base = AssetsCache::TemporaryBase(url);
-  if (TemporaryState(url, version) == TempState::UpToDate) {
-    std::string file = *AssetsCache::EntryFile(base);
-    AssetsCache::Touch(base, file);
-    Log::Info(VANTOR_SITE(kLog),
-              "Will load resource '" + url + "' from local cache under path '" + FullPath(file) + "'.");
-    LoadFile(request, FullPath(file));
-    return request;
-  }
-  Log::Info(VANTOR_SITE(kLog), "Will download resource '" + url + "' from remote server.");
-  DownloadThenLoad(request, url, base, version, {});
+  LoadTemporary(request, url, version);
   return request;
 }
 
@@ -553,6 +543,12 @@ std::shared_ptr<BundleRequest> AssetsService::LoadTemporaryBundle(const std::str
                                                                   BundleRequest::Finished finished,
                                                                   BundleRequest::ProgressChanged progress) {
   auto request = std::make_shared<BundleRequest>(std::move(finished), std::move(progress));
+  LoadTemporary(request, url, version);
+  return request;
+}
+
+void AssetsService::LoadTemporary(const std::shared_ptr<AssetRequest>& request, const std::string& url,
+                                  uint32_t version) {
   std::string base = AssetsCache::TemporaryBase(url);
   if (TemporaryState(url, version) == TempState::UpToDate) {
     std::string file = *AssetsCache::EntryFile(base);
@@ -560,11 +556,10 @@ std::shared_ptr<BundleRequest> AssetsService::LoadTemporaryBundle(const std::str
     Log::Info(VANTOR_SITE(kLog),
               "Will load resource '" + url + "' from local cache under path '" + FullPath(file) + "'.");
     LoadFile(request, FullPath(file));
-    return request;
+    return;
   }
   Log::Info(VANTOR_SITE(kLog), "Will download resource '" + url + "' from remote server.");
   DownloadThenLoad(request, url, base, version, {});
-  return request;
 }
 
 }  // namespace Vantor::Assets

@@ -135,6 +135,8 @@ class AssetsService : public CoreService, public IAssetsService {
 
   void LoadIntoRequest(const std::shared_ptr<AssetRequest>& request, const Chosen& c);
   void LoadFile(const std::shared_ptr<AssetRequest>& request, const std::string& fullPath);
+  // A temporary resource from the cache when up to date, else downloaded first.
+  void LoadTemporary(const std::shared_ptr<AssetRequest>& request, const std::string& url, uint32_t version);
   void DownloadThenLoad(const std::shared_ptr<AssetRequest>& request, const std::string& url, const std::string& base,
                         uint32_t version, std::function<void()> release);
   std::shared_ptr<AssetFileDownloadRequest> NewDownload(const std::string& url, const std::string& base,
