@@ -13,29 +13,14 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/World.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<size_t> g_allocations{0};
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 // Bullet allocates through its own hook: count those too.
 static void* CountedAlignedAlloc(size_t size, int alignment) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Bench::CountAllocation();
   return std::aligned_alloc(size_t(alignment), (size + size_t(alignment) - 1) / size_t(alignment) * size_t(alignment));
 }
 static void CountedAlignedFree(void* p) { std::free(p); }
@@ -194,15 +179,15 @@ void BM_CityStep(benchmark::State& state) {
   double oursNs = 0, directNs = 0;
   size_t allocs = 0, directAllocs = 0;
   for (auto _ : state) {
-    size_t before = g_allocations.load();
+    size_t before = Bench::AllocationCount();
     auto a = Clock::now();
     ours.world.Step(kStep);
     auto b = Clock::now();
-    allocs += g_allocations.load() - before;
-    before = g_allocations.load();
+    allocs += Bench::AllocationCount() - before;
+    before = Bench::AllocationCount();
     direct.Step();
     auto c = Clock::now();
-    directAllocs += g_allocations.load() - before;
+    directAllocs += Bench::AllocationCount() - before;
     oursNs += std::chrono::duration<double, std::nano>(b - a).count();
     directNs += std::chrono::duration<double, std::nano>(c - b).count();
   }

@@ -6,23 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions; the pair is consistent, but
-// GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,9 +48,9 @@ void BM_FrameOfThousandObjects(benchmark::State& state) {
   BuildScene(world, static_cast<int>(state.range(0)));
   int64_t allocations = 0, frames = 0;
   for (auto _ : state) {
-    int64_t before = g_allocations.load(std::memory_order_relaxed);
+    int64_t before = static_cast<int64_t>(Bench::AllocationCount());
     world.Step(1.0f / 60.0f);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += static_cast<int64_t>(Bench::AllocationCount()) - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);

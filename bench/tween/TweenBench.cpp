@@ -8,27 +8,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/tween/Tweens.h"
-
-// Counts every allocation of the process; the benchmarks read it around their frames.
-// GCC sees free() on memory from the replaced operator new as a mismatch; here it is not.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<size_t> g_allocations{0};
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Platform {
 namespace {
@@ -38,9 +21,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Runs the timed frames and reports the allocations made inside them.
 void RunFrames(benchmark::State& state, World& world, int tweens) {
   for (int i = 0; i < 10; ++i) world.Step(kFrame);  // past every tween's start
-  size_t before = g_allocations.load();
+  size_t before = Bench::AllocationCount();
   for (auto _ : state) world.Step(kFrame);
-  size_t made = g_allocations.load() - before;
+  size_t made = Bench::AllocationCount() - before;
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * tweens);
