@@ -11,6 +11,7 @@
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "sdk/facade/SdkModule.h"
 #include "tests/app/core/AppTestSupport.h"
+#include "tests/support/HostRun.h"
 
 namespace Nubra::Test {
 namespace {
@@ -48,22 +49,17 @@ class RunnerTest : public ::testing::Test {
     Mireo::VidavIzudid::RegisterSdkModule(host);
     RegisterAppModule(host);
     host.SetStartScene("Boot");
-    args.insert(args.begin(), {"nubra", "--headless", "--data", (dir / "data").string(), "--save-dir",
-                               (dir / "save").string(), "--events", (dir / "events.jsonl").string()});
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
+    args.insert(args.begin(), {"--headless", "--data", (dir / "data").string(), "--save-dir", (dir / "save").string(),
+                               "--events", (dir / "events.jsonl").string()});
     testing::internal::CaptureStdout();
-    int code = host.Run(static_cast<int>(argv.size()), argv.data());
+    int code = Testing::RunHost(host, args);
     testing::internal::GetCapturedStdout();
     return code;
   }
   std::vector<json> Events(const std::string& type) {
     std::vector<json> out;
-    std::ifstream in(dir / "events.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      json e = json::parse(line);
-      if (e["type"] == type) out.push_back(e);
-    }
+    for (json& e : Testing::ReadEventLines(dir / "events.jsonl"))
+      if (e["type"] == type) out.push_back(std::move(e));
     return out;
   }
   fs::path dir;

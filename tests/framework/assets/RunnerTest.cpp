@@ -14,6 +14,7 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/runtime/Console.h"
 #include "tests/platform/http/LocalServer.h"
+#include "tests/support/HostRun.h"
 
 #include <stb_image_write.h>
 
@@ -43,27 +44,24 @@ class AssetsRunnerTest : public ::testing::Test {
     Vantor::Core::Reset();
     std::ofstream(dir / "script.json") << script.dump();
     fs::remove(dir / "events.jsonl");
-    std::vector<std::string> args = {"nubra",      "--headless",
-                                     "--seconds",  "2",
-                                     "--data",     (dir / "data").string(),
-                                     "--save-dir", (dir / "save").string(),
-                                     "--events",   (dir / "events.jsonl").string(),
-                                     "--script",   (dir / "script.json").string()};
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
+    std::vector<std::string> args = {"--headless",
+                                     "--seconds",
+                                     "2",
+                                     "--data",
+                                     (dir / "data").string(),
+                                     "--save-dir",
+                                     (dir / "save").string(),
+                                     "--events",
+                                     (dir / "events.jsonl").string(),
+                                     "--script",
+                                     (dir / "script.json").string()};
     {
       Platform::Host host;
       Vantor::RegisterFrameworkModule(host);
       Vantor::Assets::RegisterAssetsModule(host);
-      EXPECT_EQ(host.Run(static_cast<int>(argv.size()), argv.data()), 0);
+      EXPECT_EQ(Testing::RunHost(host, args), 0);
     }
-    std::vector<json> events;
-    if (auto text = Platform::ReadWholeFile(dir / "events.jsonl")) {
-      std::istringstream lines(*text);
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) events.push_back(json::parse(line));
-    }
-    return events;
+    return Testing::ReadEventLines(dir / "events.jsonl");
   }
   static std::vector<json> OfType(const std::vector<json>& events, const std::string& type, const std::string& url) {
     std::vector<json> out;

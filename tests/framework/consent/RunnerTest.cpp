@@ -14,6 +14,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/runtime/Console.h"
+#include "tests/support/HostRun.h"
 
 namespace {
 
@@ -44,30 +45,27 @@ class ConsentRunnerTest : public ::testing::Test {
     Vantor::Privacy::PrivacyPolicyView::ResetPendingDialog();
     std::ofstream(dir / "script.json") << script.dump();
     fs::remove(dir / "events.jsonl");
-    std::vector<std::string> args = {"nubra",      "--headless",
-                                     "--seconds",  "3",
-                                     "--data",     (dir / "data").string(),
-                                     "--save-dir", (dir / "save").string(),
-                                     "--events",   (dir / "events.jsonl").string(),
-                                     "--script",   (dir / "script.json").string()};
+    std::vector<std::string> args = {"--headless",
+                                     "--seconds",
+                                     "3",
+                                     "--data",
+                                     (dir / "data").string(),
+                                     "--save-dir",
+                                     (dir / "save").string(),
+                                     "--events",
+                                     (dir / "events.jsonl").string(),
+                                     "--script",
+                                     (dir / "script.json").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
     int rc;
     {
       Platform::Host host;
       Vantor::RegisterFrameworkModule(host);
       Vantor::Privacy::RegisterConsentModule(host);
-      rc = host.Run(static_cast<int>(argv.size()), argv.data());
+      rc = Testing::RunHost(host, args);
     }
     if (code) *code = rc;
-    std::vector<json> events;
-    if (auto text = Platform::ReadWholeFile(dir / "events.jsonl")) {
-      std::istringstream lines(*text);
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) events.push_back(json::parse(line));
-    }
-    return events;
+    return Testing::ReadEventLines(dir / "events.jsonl");
   }
   static std::vector<std::string> Statuses(const std::vector<json>& events) {
     std::vector<std::string> out;

@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/RenderModule.h"
+#include "tests/support/HostRun.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -71,16 +72,20 @@ TEST(DriveTestRender, TwoSecondsOfDrivingShowTheCarAheadOfTheFollowCamera) {
     fs::copy(src / "scenes/DriveTest.json", data / "scenes/DriveTest.json");
     for (const char* t : {"gameplay", "demo"})
       fs::copy(src / "templates" / t, data / "templates" / t, fs::copy_options::recursive);
-    std::vector<std::string> args = {"nubra",        "--headless",
-                                     "--data",       data.string(),
-                                     "--scene",      "DriveTest",
-                                     "--seconds",    "2",
-                                     "--script",     (dir / "script.json").string(),
-                                     "--save-dir",   (dir / "save").string(),
-                                     "--screenshot", (dir / "drive.png").string()};
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    ASSERT_EQ(host.Run(int(argv.size()), argv.data()), 0);
+    std::vector<std::string> args = {"--headless",
+                                     "--data",
+                                     data.string(),
+                                     "--scene",
+                                     "DriveTest",
+                                     "--seconds",
+                                     "2",
+                                     "--script",
+                                     (dir / "script.json").string(),
+                                     "--save-dir",
+                                     (dir / "save").string(),
+                                     "--screenshot",
+                                     (dir / "drive.png").string()};
+    ASSERT_EQ(Testing::RunHost(host, args), 0);
   }
   Image img;
   int comp = 0;

@@ -10,6 +10,7 @@
 #include "platform/host/Host.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/RenderModule.h"
+#include "tests/support/HostRun.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -66,10 +67,7 @@ class ScreenshotTest : public ::testing::Test {
     RegisterDemoModule(host);
     RegisterRenderModule(host);
     Nubra::RegisterCameraModule(host);
-    args.insert(args.begin(), "nubra");
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    return host.Run(int(argv.size()), argv.data());
+    return Testing::RunHost(host, args);
   }
   fs::path dir;
 };

@@ -8,6 +8,7 @@
 #include "platform/demo/DemoModule.h"
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
+#include "tests/support/HostRun.h"
 
 namespace Platform {
 namespace {
@@ -34,17 +35,9 @@ class HostTest : public ::testing::Test {
     Host host;
     RegisterDemoModule(host);
     host.SetStartScene("Demo");
-    args.insert(args.begin(), "nubra");
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    return host.Run(static_cast<int>(argv.size()), argv.data());
+    return Testing::RunHost(host, args);
   }
-  std::vector<nlohmann::json> Events() {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(dir / "events.jsonl");
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-    return out;
-  }
+  std::vector<nlohmann::json> Events() { return Testing::ReadEventLines(dir / "events.jsonl"); }
   fs::path dir;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers for tests that run the program host in-process the way the binary does.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/host/Host.h"
+
+namespace Testing {
+
+// A folder of its own for one test process (tests run in parallel), removed afterwards.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& purpose)
+      : m_path(std::filesystem::temp_directory_path() / ("nubra-" + purpose + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return m_path; }
+  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Host::Run with `args` as the command line after the program name.
+inline int RunHost(Platform::Host& host, const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"nubra"};
+  for (auto& a : args) argv.push_back(a.c_str());
+  return host.Run(static_cast<int>(argv.size()), argv.data());
+}
+
+// Every line of an events file, parsed.
+inline std::vector<nlohmann::json> ReadEventLines(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+}  // namespace Testing
