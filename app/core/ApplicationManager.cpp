@@ -86,48 +86,37 @@ int ApplicationManager::DayOfYear(uint32_t seconds) {
 
 // --- Currencies --------------------------------------------------------------------------
 
-void ApplicationManager::CurrencyChanged(const char* currency, int64_t change, uint64_t balance) {
-  Platform::EventsFile::Write("currency", {{"currency", currency}, {"change", change}, {"balance", balance}});
+namespace {
+// Balances saturate: adding never wraps past the top, removing never goes below zero.
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a + b < a ? std::numeric_limits<uint64_t>::max() : a + b; }
+uint64_t SaturatingSub(uint64_t a, uint64_t b) { return b > a ? 0 : a - b; }
+}  // namespace
+
+void ApplicationManager::SetCurrency(bool hard, uint64_t balance) {
+  GameDatas& d = datas();
+  uint64_t before = hard ? d.hardCurrency() : d.softCurrency();
+  if (hard)
+    d.SetHardCurrency(balance);
+  else
+    d.SetSoftCurrency(balance);
+  SaveGameDatas();
+  int64_t change = balance >= before ? static_cast<int64_t>(balance - before) : -static_cast<int64_t>(before - balance);
+  Platform::EventsFile::Write("currency",
+                              {{"currency", hard ? "hard" : "soft"}, {"change", change}, {"balance", balance}});
+  (hard ? onHardChange : onSoftChange).Invoke(balance);
 }
 
 void ApplicationManager::AddSoftCurrency(uint64_t value) {
-  GameDatas& d = datas();
-  uint64_t before = d.softCurrency();
-  uint64_t after = before + value < before ? std::numeric_limits<uint64_t>::max() : before + value;
-  d.SetSoftCurrency(after);
-  SaveGameDatas();
-  CurrencyChanged("soft", static_cast<int64_t>(after - before), after);
-  onSoftChange.Invoke(after);
+  SetCurrency(false, SaturatingAdd(datas().softCurrency(), value));
 }
-
 void ApplicationManager::RemoveSoftCurrency(uint64_t value) {
-  GameDatas& d = datas();
-  uint64_t before = d.softCurrency();
-  uint64_t after = value > before ? 0 : before - value;
-  d.SetSoftCurrency(after);
-  SaveGameDatas();
-  CurrencyChanged("soft", -static_cast<int64_t>(before - after), after);
-  onSoftChange.Invoke(after);
+  SetCurrency(false, SaturatingSub(datas().softCurrency(), value));
 }
-
 void ApplicationManager::AddHardCurrency(uint64_t value) {
-  GameDatas& d = datas();
-  uint64_t before = d.hardCurrency();
-  uint64_t after = before + value < before ? std::numeric_limits<uint64_t>::max() : before + value;
-  d.SetHardCurrency(after);
-  SaveGameDatas();
-  CurrencyChanged("hard", static_cast<int64_t>(after - before), after);
-  onHardChange.Invoke(after);
+  SetCurrency(true, SaturatingAdd(datas().hardCurrency(), value));
 }
-
 void ApplicationManager::RemoveHardCurrency(uint64_t value) {
-  GameDatas& d = datas();
-  uint64_t before = d.hardCurrency();
-  uint64_t after = value > before ? 0 : before - value;
-  d.SetHardCurrency(after);
-  SaveGameDatas();
-  CurrencyChanged("hard", -static_cast<int64_t>(before - after), after);
-  onHardChange.Invoke(after);
+  SetCurrency(true, SaturatingSub(datas().hardCurrency(), value));
 }
 
 // --- Scenes, sound, application -------------------------------------------------------------

@@ -114,7 +114,8 @@ class ApplicationManager : public Platform::Component {
   Platform::Routine LoadSequence();
   Platform::Routine CheckRewardedVideoAvailability();
   void RecordQuitTime();
-  static void CurrencyChanged(const char* currency, int64_t change, uint64_t balance);
+  // Stores a new balance, requests the deferred save and tells the listeners.
+  static void SetCurrency(bool hard, uint64_t balance);
 
   Platform::ScopedSubscription m_sceneLoaded;
   Platform::ScopedSubscription m_sceneReady;
