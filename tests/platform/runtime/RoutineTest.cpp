@@ -92,6 +92,21 @@ TEST_F(RoutineTest, UntilIsCheckedEveryFrameAndNestedRoutinesCompleteFirst) {
   EXPECT_THAT(marks, ElementsAre("inner waits", "late", "late", "inner done", "outer continues", "late"));
 }
 
+TEST_F(RoutineTest, PhysicsStepWaitsResumeInsideEachPhysicsStep) {
+  std::vector<bool> inStep;
+  auto r = [](std::vector<bool>& seen) -> Routine {
+    for (int i = 0; i < 3; ++i) {
+      co_await Wait::PhysicsStep();
+      seen.push_back(Time::inPhysicsStep());
+    }
+  };
+  owner->StartRoutine(r(inStep));
+  world.Step(0.25f);  // two physics steps of 0.1 s in one long frame
+  EXPECT_EQ(inStep, std::vector<bool>({true, true}));
+  world.Step(0.1f);
+  EXPECT_EQ(inStep.size(), 3u);
+}
+
 TEST_F(RoutineTest, DisablingOrDestroyingTheOwnerStopsItsRoutines) {
   int ticks = 0;
   auto forever = [](int& t) -> Routine {
