@@ -176,10 +176,16 @@ bool MoveEntry(const std::string& fromBase, const std::string& toBase) {
   if (!meta) return false;
   std::string file = fromBase + meta->fileExtension;
   if (!FileUtility::FileExists(file, TargetDirectory::PersistentDataPath)) return false;
-  DeleteEntry(toBase, false);
+  // Clear whatever the target entry held, but never the file being moved: an older path such as
+  // "cars/red.png" is also one of the names the entry "cars/red" may own.
+  const std::string fromMeta = MetaPathOf(fromBase);
+  std::vector<std::string> targets{MetaPathOf(toBase), toBase};
+  for (const char* ext : kKnownExtensions) targets.push_back(toBase + ext);
+  for (const std::string& target : targets)
+    if (target != file && target != fromMeta) RemoveQuietly(Full(target));
   if (!FileUtility::MoveFile(file, toBase + meta->fileExtension, TargetDirectory::PersistentDataPath, true))
     return false;
-  return FileUtility::MoveFile(MetaPathOf(fromBase), MetaPathOf(toBase), TargetDirectory::PersistentDataPath, true);
+  return FileUtility::MoveFile(fromMeta, MetaPathOf(toBase), TargetDirectory::PersistentDataPath, true);
 }
 
 void Touch(const std::string& base, const std::string& file) {

@@ -236,16 +236,19 @@ void AssetsService::DownloadResource(const std::string& resource, const VariantI
   Chosen c = Choose(resource, variant);
   const AssetsResourceVariant& v = *c.variant;
   std::string base = CachePathOf(*c.resource, v);
-  std::string url;
-  try {
-    url = ServerUrlOf(v);
-  } catch (const ConfigError&) {
-    if (!IsUpToDate(c)) throw;  // only a download needs the server
-  }
+  // Only a download needs the server: a resource that is already here (in either layout) is
+  // answered without one.
+  auto urlOrEmpty = [&] {
+    try {
+      return ServerUrlOf(v);
+    } catch (const ConfigError&) {
+      return std::string();
+    }
+  };
   auto answer = [&](bool success, int code, std::string error) {
     if (progress) progress(1.0f);
-    auto file = AssetFileDownloadRequest::Finalised(url, AssetsCache::EntryFile(base).value_or(base), success, code,
-                                                    std::move(error));
+    auto file = AssetFileDownloadRequest::Finalised(urlOrEmpty(), AssetsCache::EntryFile(base).value_or(base), success,
+                                                    code, std::move(error));
     if (success && succeeded) succeeded(file);
     if (!success && failed) failed(file);
   };
@@ -258,6 +261,7 @@ void AssetsService::DownloadResource(const std::string& resource, const VariantI
     answer(false, Code::AlreadyDownloading, kAlreadyDownloading);
     return;
   }
+  std::string url = ServerUrlOf(v);
   auto request = std::make_shared<AssetRequest>();
   m_variantRequests[key] = request;
   request->SetState(AssetRequestState::Downloading);

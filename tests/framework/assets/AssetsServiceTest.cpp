@@ -472,6 +472,33 @@ TEST_F(ConfiguredResourcesTest, OlderVersionInTheCacheIsReplaced) {
   EXPECT_EQ(FilesIn("AssetBundles/cars").size(), 2u);
 }
 
+// Entries of the older layout sit at the server path; they move to the variant's path instead
+// of being fetched again, also when no server is configured any more.
+TEST_F(ConfiguredResourcesTest, OlderLayoutEntriesMoveToTheVariantPath) {
+  auto writeOlder = [&](const std::string& base, const std::string& bytes) {
+    ASSERT_TRUE(Platform::WriteFileAtomically(Persistent(base), bytes).ok);
+    ASSERT_TRUE(AssetsCache::WriteMeta(base, {1, "image/png", ""}));
+  };
+  writeOlder("AssetBundles/cars/red.png", EncodeImage("png", 3, 3));
+  auto r = service->LoadTexture("cars", "red");
+  ASSERT_TRUE(r->IsDone());
+  ASSERT_TRUE(r->IsSuccessful()) << r->Error();
+  EXPECT_EQ(r->Texture->width, 3);
+  EXPECT_EQ(FilesIn("AssetBundles"), (std::vector<std::string>{"AssetBundles/cars/red", "AssetBundles/cars/red.meta"}));
+
+  Configure({{"resources", json::array({{{"identifier", "legacy"},
+                                         {"defaultVariant", {{"serverRelativePath", "old/legacy.bin"}}}}})}});
+  writeOlder("AssetBundles/old/legacy.bin", "payload");
+  int succeeded = 0;
+  service->DownloadResource("legacy", std::nullopt, {}, [&](auto& f) {
+    ++succeeded;
+    EXPECT_TRUE(f->IsSuccessful());
+  });
+  EXPECT_EQ(succeeded, 1);
+  EXPECT_EQ(FilesIn("AssetBundles"), (std::vector<std::string>{"AssetBundles/legacy", "AssetBundles/legacy.meta"}));
+  EXPECT_EQ(server.TotalHits(), 0);
+}
+
 TEST_F(ConfiguredResourcesTest, BundlesLoadOnceByName) {
   auto first = service->LoadBundle("city");
   ASSERT_TRUE(PumpUntil([&] { return first->IsDone(); }));
