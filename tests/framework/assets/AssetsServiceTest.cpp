@@ -414,6 +414,23 @@ TEST_F(ConfiguredResourcesTest, OneDownloadPerVariantAndCancellation) {
   EXPECT_TRUE(FilesIn("AssetBundles/cars").size() == 2u) << "only red's entry";
 }
 
+TEST_F(ConfiguredResourcesTest, StoppingTheServiceEndsItsDownloads) {
+  server.ServeStall("/temp/stalled.mp4");
+  auto configured = service->LoadTexture("cars", "slow");
+  int tempFailures = 0;
+  service->DownloadTemporaryResource(server.Url("/temp/stalled.mp4"), 1, {}, {}, [&](auto&) { ++tempFailures; });
+  ASSERT_TRUE(PumpUntil([&] { return server.Hits("/cars/slow.png") > 0 && server.Hits("/temp/stalled.mp4") > 0; }));
+  EXPECT_EQ(service->activeDownloads(), 2u);
+
+  service->Deinitialize();
+  EXPECT_TRUE(configured->IsDone());
+  EXPECT_EQ(configured->StatusCode(), Code::ClientClosedRequest);
+  ASSERT_TRUE(PumpUntil([&] { return tempFailures == 1 && service->activeDownloads() == 0; }))
+      << "the stalled transfers outlived the service";
+  EXPECT_TRUE(FilesIn("Temp").empty());
+  EXPECT_TRUE(FilesIn("AssetBundles").empty());
+}
+
 TEST_F(ConfiguredResourcesTest, VariantChoiceAndConfigurationErrors) {
   auto message = [&](auto&& call) -> std::string {
     try {

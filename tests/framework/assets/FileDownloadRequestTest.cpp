@@ -72,6 +72,14 @@ TEST_F(FileDownloadRequestTest, FailuresCarryTheirStatusAndText) {
   server.ServeStatus("/missing", 404);
   server.ServeStatus("/busy", 503);
   server.ServeStall("/stall", "x");
+  // A 200 answer whose peer hangs up mid-body: the HTTP status maps to success, so the
+  // failure is stored as unknown.
+  server.server().Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(100, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;
+      return sink.write("abc", 3);
+    });
+  });
   int closed = NubraTest::ClosedPort();
   struct Case {
     std::string url;
@@ -84,6 +92,7 @@ TEST_F(FileDownloadRequestTest, FailuresCarryTheirStatusAndText) {
       {server.Url("/stall"), 300, Code::Timeout, "Request timed out."},
       {"http://127.0.0.1:" + std::to_string(closed) + "/x", 0, Code::BadWebRequest, ""},
       {"ftp://127.0.0.1/file", 0, Code::BadWebRequest, ""},
+      {server.Url("/cut"), 0, Code::UnknownError, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
