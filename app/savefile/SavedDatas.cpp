@@ -18,8 +18,68 @@ std::string FormatFloat(float value) {
   return std::string(buf, r.ptr);
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
+std::string ToValidUtf8(std::string_view text) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    // Continuation bytes needed and the allowed range of the first one (no overlong forms,
+    // no surrogates, nothing above U+10FFFF).
+    size_t need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+    } else if (c == 0xE0) {
+      need = 2, lo = 0xA0;
+    } else if (c == 0xED) {
+      need = 2, hi = 0x9F;
+    } else if (c >= 0xE1 && c <= 0xEF) {
+      need = 2;
+    } else if (c == 0xF0) {
+      need = 3, lo = 0x90;
+    } else if (c >= 0xF1 && c <= 0xF3) {
+      need = 3;
+    } else if (c == 0xF4) {
+      need = 3, hi = 0x8F;
+    }
+    size_t k = 1;
+    if (need > 0)
+      for (; k <= need && i + k < text.size(); ++k) {
+        auto b = static_cast<unsigned char>(text[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) break;
+      }
+    if (need > 0 && k > need) {
+      out.append(text.substr(i, need + 1));
+      i += need + 1;
+    } else {
+      out.append(kReplacement);
+      i += k;
+    }
+  }
+  return out;
+}
+
+namespace {
+bool IsValidUtf8(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return ToValidUtf8(text) == text;
+  return true;
+}
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view raw) {
   static const char* hex = "0123456789abcdef";
+  // A stray byte would make the whole file unreadable on the next start.
+  std::string repaired;
+  std::string_view text = raw;
+  if (!IsValidUtf8(raw)) text = repaired = ToValidUtf8(raw);
   out.push_back('"');
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
@@ -231,7 +291,12 @@ void IntList(const json& j, std::optional<std::vector<int32_t>>& out) {
 }
 }  // namespace
 
-bool ApplyJson(std::string_view text, SavedDatas& d) {
+bool ApplyJson(std::string_view raw, SavedDatas& d) {
+  // Text that is not valid UTF-8 (a name cut inside a character) reads with the bad bytes
+  // replaced rather than losing the whole record.
+  std::string repaired;
+  std::string_view text = raw;
+  if (!IsValidUtf8(raw)) text = repaired = ToValidUtf8(raw);
   json o = json::parse(text, nullptr, false);
   if (o.is_discarded() || !o.is_object()) return false;
 

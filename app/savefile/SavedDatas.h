@@ -55,7 +55,10 @@ bool ApplyJson(std::string_view text, SavedDatas& record);
 
 // Shortest text that reads back as the same float ("0" for values JSON cannot hold).
 std::string FormatFloat(float value);
-// A JSON string literal with the standard escapes; non-ASCII stays as UTF-8.
+// A JSON string literal with the standard escapes; non-ASCII stays as UTF-8, and bytes
+// that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string ToValidUtf8(std::string_view text);
 
 }  // namespace Nubra

@@ -128,5 +128,35 @@ TEST(SavedDatasJson, AppliesOverDefaultsIgnoringUnknownAndMistypedMembers) {
   }
 }
 
+TEST(SavedDatasJson, ANameThatIsNotUtf8StillReadsBackInsteadOfLosingTheRecord) {
+  const std::string bad = "\xEF\xBF\xBD";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x9A\x97", "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x9A\x97"},
+      {"Zo\xC3", "Zo" + bad},                       // cut inside a character
+      {"a\xFF" "b", "a" + bad + "b"},                  // a byte UTF-8 never uses
+      {"\xC0\xAF", bad + bad},                      // overlong form of '/'
+      {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // above U+10FFFF
+      {"\xE2\x82x", bad + "x"},                     // two of three bytes
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(ToValidUtf8(c.in), c.out) << c.in;
+    SavedDatas d;
+    d.playerName = c.in;
+    d.softCurrency = 4200;
+    SavedDatas back;
+    ASSERT_TRUE(ApplyJson(ToJson(d), back)) << c.in;
+    EXPECT_EQ(back.playerName, c.out);
+    EXPECT_EQ(back.softCurrency, 4200u);
+  }
+  // A file written before, with the raw bytes in it, keeps its record too.
+  SavedDatas old;
+  ASSERT_TRUE(ApplyJson("{\"playerName\":\"Zo\xC3\",\"softCurrency\":7}", old));
+  EXPECT_EQ(old.playerName, "Zo" + bad);
+  EXPECT_EQ(old.softCurrency, 7u);
+}
+
 }  // namespace
 }  // namespace Nubra
