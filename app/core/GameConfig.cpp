@@ -37,7 +37,8 @@ int ParseInteger(const std::string& text) {
   size_t b = 0, e = text.size();
   while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  if (b < e && text[b] == '+') ++b;
+  // One sign at most: "+-3" is no number.
+  if (b < e && text[b] == '+' && !(b + 1 < e && text[b + 1] == '-')) ++b;
   int value = 0;
   auto r = std::from_chars(text.data() + b, text.data() + e, value);
   if (b == e || r.ec != std::errc() || r.ptr != text.data() + e) return 0;

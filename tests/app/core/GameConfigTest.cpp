@@ -53,6 +53,8 @@ TEST_F(GameConfigTest, RemoteValuesOverrideTheAdAndRatingSettingsAsTabled) {
       {"INTERSTITIAL_AD_INTERVAL_DEPENDENCY", "OR", [](auto& c) { return !c.ads.useTimeAndInterval; }},
       {"INTERSTITIAL_AD_INTERVAL_DEPENDENCY", "both", [](auto& c) { return c.ads.useTimeAndInterval; }},
       {"INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT", "+3", [](auto& c) { return c.ads.gamesBeforeFirstInterstitial == 3; }},
+      {"INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT", "+-3", [](auto& c) { return c.ads.gamesBeforeFirstInterstitial == 0; }},
+      {"INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT", "++3", [](auto& c) { return c.ads.gamesBeforeFirstInterstitial == 0; }},
       {"RATEME_ENABLED", "TRUE", [](auto& c) { return c.ratebox.useRatebox; }},
       {"RATEME_FIRST_SHOW", "4", [](auto& c) { return c.ratebox.delayFirstShow == 4; }},
       {"RATEME_MIN_EVENT_COUNT", "6", [](auto& c) { return c.ratebox.minEventCount == 6; }},
