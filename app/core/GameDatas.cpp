@@ -214,7 +214,12 @@ int GameDatas::GetCurrentUnlockableContentID(UnlockableContentType type) const {
 }
 
 const UnlockableContent& GameDatas::GetCurrentUnlockableContent(UnlockableContentType type) const {
-  return GetUnlockableContent(type, GetCurrentUnlockableContentID(type));
+  // The worn index comes from the save file: one outside the catalogue (an edited file, a
+  // catalogue with fewer contents) wears the starting content instead of reading past the
+  // array. The saved index itself is left as it is.
+  int id = GetCurrentUnlockableContentID(type);
+  if (id < 0 || static_cast<size_t>(id) >= GetUnlockableContentArray(type).size()) id = 0;
+  return GetUnlockableContent(type, id);
 }
 
 void GameDatas::SetCurrentUnlockableContent(UnlockableContentType type, int index) {

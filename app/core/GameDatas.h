@@ -120,6 +120,7 @@ class GameDatas {
   const UnlockableContent& GetUnlockableContent(UnlockableContentType type, int index) const;
   int GetContentIndex(const UnlockableContent& content) const;
   const std::vector<int32_t>& GetUnlockableContentSaveArray(UnlockableContentType type) const;
+  // The worn content; content 0 when the saved index lies outside the type's array.
   const UnlockableContent& GetCurrentUnlockableContent(UnlockableContentType type) const;
   int GetCurrentUnlockableContentID(UnlockableContentType type) const;
   void SetCurrentUnlockableContent(UnlockableContentType type, int index);

@@ -72,6 +72,22 @@ TEST_F(GameDatasTest, LoadingNormalisesTheFileAndCompletesTheRecord) {
   EXPECT_EQ(FileRecord().softCurrency, 40u);
 }
 
+TEST_F(GameDatasTest, AWornIndexOutsideTheCatalogueWearsTheStartingContent) {
+  // CAR has 4 contents, TYPE2 3, TYPE3 2.
+  WriteFile(SaveStream::Encode(R"({"unlockableContentDataList": [{"currentUnlockableContentID": 9},
+      {"currentUnlockableContentID": -1}, {"currentUnlockableContentID": 1}]})"));
+  datas.LoadDatas();
+  struct Case {
+    UnlockableContentType type;
+    int saved, worn;
+  } cases[] = {
+      {UnlockableContentType::CAR, 9, 0}, {UnlockableContentType::TYPE2, -1, 0}, {UnlockableContentType::TYPE3, 1, 1}};
+  for (auto& c : cases) {
+    EXPECT_EQ(datas.GetCurrentUnlockableContentID(c.type), c.saved) << "the saved index is kept";
+    EXPECT_EQ(&datas.GetCurrentUnlockableContent(c.type), &datas.GetUnlockableContent(c.type, c.worn));
+  }
+}
+
 TEST_F(GameDatasTest, AnUnreadableFileIsDeletedAndDefaultsUsed) {
   std::string header = SaveStream::Encode("").substr(0, 17);
   struct Case {
