@@ -345,8 +345,9 @@ void AssetsService::LoadIntoRequest(const std::shared_ptr<AssetRequest>& request
     LoadFile(request, FileUtility::GetGlobalPathToFile(v.streamingAssetsPath, TargetDirectory::StreamingAssets));
     return;
   }
-  MoveFromOlderLayout(c);
   std::string base = CachePathOf(*c.resource, v);
+  // An up-to-date entry at the variant's path is never replaced by an older-layout one.
+  if (!IsCachedUpToDate(base, v.requiredVersion, false)) MoveFromOlderLayout(c);
   if (!IsCachedUpToDate(base, v.requiredVersion, true)) {
     std::string key = RequestKey(*c.resource, v);
     if (m_variantRequests.contains(key)) {

@@ -497,6 +497,15 @@ TEST_F(ConfiguredResourcesTest, OlderLayoutEntriesMoveToTheVariantPath) {
     ASSERT_TRUE(AssetsCache::WriteMeta(base, {1, "image/png", ""}));
   };
   writeOlder("AssetBundles/cars/red.png", EncodeImage("png", 3, 3));
+  // While the variant's own entry is up to date, it is what loads, and it stays.
+  ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("AssetBundles/cars/red"), EncodeImage("png", 4, 4)).ok);
+  ASSERT_TRUE(AssetsCache::WriteMeta("AssetBundles/cars/red", {2, "image/png", ""}));
+  auto current = service->LoadTexture("cars", "red");
+  ASSERT_TRUE(current->IsSuccessful()) << current->Error();
+  EXPECT_EQ(current->Texture->width, 4);
+  fs::remove(Persistent("AssetBundles/cars/red"));
+  fs::remove(Persistent("AssetBundles/cars/red.meta"));
+
   auto r = service->LoadTexture("cars", "red");
   ASSERT_TRUE(r->IsDone());
   ASSERT_TRUE(r->IsSuccessful()) << r->Error();
