@@ -33,6 +33,7 @@ struct TestServices : GameServices {
   float accelDuration = 4.0f;
   Vector3 chunk;
   TemplateRef sparksRef;
+  TemplateRef wornCarModel;
   std::vector<UpgradeParticles> upgrades;
 
   GameState state() const override { return gameState; }
@@ -42,6 +43,7 @@ struct TestServices : GameServices {
   }
   float smoothAccelDuration() const override { return accelDuration; }
   Vector3 currentChunkPosition() const override { return chunk; }
+  TemplateRef currentCarModel() const override { return wornCarModel; }
   TemplateRef sparks() const override { return sparksRef; }
   std::vector<UpgradeParticles> upgradeParticles() const override { return upgrades; }
   void GainCurrency(int amount, Vector3, MoneyEarningType) override { money += amount; }
@@ -74,7 +76,7 @@ class GameplayTest : public ::testing::Test {
     RegisterInputTypes(types);
     RegisterGameplayTypes(types);
     for (const char* id : {"gameplay/car_model_default", "gameplay/player_car", "gameplay/fx/sparks",
-                           "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_money"})
+                           "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_money", "gameplay/fx/confetti"})
       lib.Add(id, Strip(Load(id)), id);
     lib.Validate();
     world.MakeCurrent();

@@ -113,7 +113,9 @@ TEST_F(FxTest, FadeCallbacksAreOneShotAndFadeInWaitsItsDelay) {
   EXPECT_EQ(ins, 1);
   EXPECT_NEAR(double(doneFrame - startFrame), 48.0, 2.0) << "0.3 s of delay and 0.5 s of fade";
   EXPECT_FLOAT_EQ(image->alpha(), 1.0f);
+  img->SetActive(false);
   fx->FadeIn(0);
+  EXPECT_TRUE(img->activeSelf()) << "without a delay the fade starts in the same frame";
   Steps(40);
   EXPECT_EQ(ins, 1) << "cleared after it ran";
 
@@ -147,6 +149,33 @@ TEST_F(FxTest, UpgradeParticlesSpawnEveryMatchingEntryOnThePlayerCar) {
   ps.clear();
   car->sceneObject().GetComponentsInChildren(ps);
   EXPECT_EQ(ps.size(), 2u);
+}
+
+TEST_F(FxTest, ConfettiSpawnsUnderTheMainCameraAtItsOwnLocalPlacement) {
+  SceneObject* cam = world.CreateObject("Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({3, 4, 5});
+  fx->m_confettiPSPrefab = TemplateRef{"gameplay/fx/confetti"};
+  fx->SpawnConffetiOnCameraPos();
+  ASSERT_EQ(cam->transform().children().size(), 1u);
+  Transform* confetti = cam->transform().children()[0];
+  EXPECT_NE(confetti->sceneObject().GetComponent<ParticleSystem>(), nullptr);
+  EXPECT_EQ(confetti->localPosition(), Vector3::zero());
+  EXPECT_EQ(confetti->position(), (Vector3{3, 4, 5}));
+}
+
+TEST_F(GameplayTest, EffectsManagerGivesTheFadeImageItsFirstColourAndHidesIt) {
+  SceneObject* img = world.CreateObject("Fade");
+  auto* image = img->AddComponent<FadeImage>();
+  SceneObject* o = world.CreateObject("FX");
+  o->SetActive(false);  // as a template builds it: fields first, then creation
+  auto* fx = o->AddComponent<FXManager>();
+  fx->m_fadeImg = image;
+  fx->m_fadeColors = {Color(0.2f, 0.3f, 0.4f, 1.0f), Color(1, 1, 1, 1)};
+  o->SetActive(true);
+  EXPECT_EQ(FXManager::Instance, fx);
+  EXPECT_EQ(image->color(), Color(0.2f, 0.3f, 0.4f, 1.0f));
+  EXPECT_FALSE(img->activeSelf());
 }
 
 TEST_F(FxTest, ShakeRequestsReachTheShakeSeam) {
