@@ -273,19 +273,21 @@ void ApplicationManager::OnFrame() {
   float dt = Platform::Time::unscaledDeltaTime();
   if (m_timeBeforeSave > 0) {
     m_timeBeforeSave -= dt;
-    if (m_timeBeforeSave <= 0) {
-      bool saved = m_gameDatas.SaveDatas();
-      // A failed write keeps the data dirty; try again a little later.
-      if (!saved) m_timeBeforeSave = kSaveRetrySeconds;
-    }
+    if (m_timeBeforeSave <= 0) SaveNow();
   }
   timeSinceLastInterstitial += dt;
+}
+
+void ApplicationManager::SaveNow() {
+  // A failed write keeps the data dirty; try again a little later, whichever save failed
+  // (a pause save that met a full disk too).
+  if (!m_gameDatas.SaveDatas()) m_timeBeforeSave = kSaveRetrySeconds;
 }
 
 void ApplicationManager::RecordQuitTime() {
   if (!utcInitialized) return;
   m_gameDatas.SetLastApplicationQuitTime(utcTime());
-  m_gameDatas.SaveDatas();
+  SaveNow();
 }
 
 void ApplicationManager::OnApplicationPause(bool paused) {
@@ -293,7 +295,7 @@ void ApplicationManager::OnApplicationPause(bool paused) {
   Platform::Console::Info(std::string("ApplicationManager - OnApplicationPause: ") + (paused ? "True" : "False"));
   if (paused) {
     RecordQuitTime();
-    m_gameDatas.SaveDatas();
+    SaveNow();
   } else if (utcInitialized) {
     CheckAppFocusTimes();
   } else {
@@ -304,7 +306,7 @@ void ApplicationManager::OnApplicationPause(bool paused) {
 void ApplicationManager::OnApplicationQuit() {
   if (!IsRoot()) return;
   RecordQuitTime();
-  m_gameDatas.SaveDatas();
+  SaveNow();
 }
 
 void ApplicationManager::OnDestroy() {

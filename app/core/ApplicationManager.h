@@ -114,6 +114,8 @@ class ApplicationManager : public Platform::Component {
   Platform::Routine LoadSequence();
   Platform::Routine CheckRewardedVideoAvailability();
   void RecordQuitTime();
+  // Saves dirty data now; a failed write arms the retry countdown.
+  void SaveNow();
   // Stores a new balance, requests the deferred save and tells the listeners.
   static void SetCurrency(bool hard, uint64_t balance);
 

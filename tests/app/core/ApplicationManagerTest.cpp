@@ -120,6 +120,21 @@ TEST_F(ApplicationManagerTest, AFailedDeferredSaveTriesAgainByItself) {
   EXPECT_EQ(FileRecord().softCurrency, 70u) << "reached the file without another change";
 }
 
+TEST_F(ApplicationManagerTest, AFailedPauseSaveIsRetriedToo) {
+  Boot();
+  GameDatas& d = ApplicationManager::datas();
+  fs::create_directories(dir / "product.sav.tmp");  // the disk refuses the write
+  d.SetKeyCount(6);
+  world->SendApplicationPause(true);
+  EXPECT_TRUE(d.dirty);
+  EXPECT_FALSE(fs::exists(SaveFile()));
+  world->SendApplicationPause(false);
+  fs::remove_all(dir / "product.sav.tmp");
+  StepSeconds(5.1);
+  EXPECT_FALSE(d.dirty);
+  EXPECT_EQ(FileRecord().keyCount, 6) << "reached the file without another change";
+}
+
 TEST_F(ApplicationManagerTest, RemovingMoreThanTheBalanceStopsAtZero) {
   Boot();
   std::vector<uint64_t> hard;
