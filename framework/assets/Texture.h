@@ -15,7 +15,12 @@ struct Texture2D {
   std::string name;             // the file it came from
 };
 
-// PNG, JPEG and GIF (its first frame); none when the bytes are no image of those kinds.
+// The largest image decoded: a side of 8192 and 4096 x 4096 pixels in all (64 MiB as RGBA).
+inline constexpr int kMaxTextureSide = 8192;
+inline constexpr int64_t kMaxTexturePixels = int64_t(4096) * 4096;
+
+// PNG, JPEG and GIF (its first frame); none when the bytes are no image of those kinds or
+// the image is larger than the limits above.
 std::shared_ptr<Texture2D> DecodeTexture(std::span<const uint8_t> bytes);
 
 }  // namespace Vantor::Assets

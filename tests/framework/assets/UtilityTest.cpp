@@ -6,6 +6,7 @@
 #include "framework/assets/AssetsCache.h"
 #include "framework/assets/FileDownloaderStatusCode.h"
 #include "framework/assets/FileUtility.h"
+#include "framework/assets/Texture.h"
 #include "framework/assets/UrlNames.h"
 #include "platform/io/AtomicFile.h"
 #include "tests/framework/assets/AssetsTestSupport.h"
@@ -99,6 +100,38 @@ TEST(AssetMetadataTest, ExtensionsOnlyFromTheKnownSet) {
        {R"({"fileVersion":1,"fileExtension":"/../../x"})", R"({"fileVersion":1,"fileExtension":".sh"})",
         R"({"fileVersion":-1})", R"([1])", "", "not json"})
     EXPECT_FALSE(AssetMetadata::Parse(bad)) << bad;
+}
+
+// A GIF of a few dozen bytes whose header declares a canvas of `w` x `h` around one pixel.
+std::vector<uint8_t> TinyGif(uint16_t w, uint16_t h) {
+  std::string bytes(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+      "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+      43);
+  bytes[6] = static_cast<char>(w & 0xFF);
+  bytes[7] = static_cast<char>(w >> 8);
+  bytes[8] = static_cast<char>(h & 0xFF);
+  bytes[9] = static_cast<char>(h >> 8);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(TextureDecodeTest, ImagesLargerThanTheLimitsAreRefusedBeforeDecoding) {
+  struct Case {
+    uint16_t w, h;
+    bool decoded;
+  } cases[] = {
+      {1, 1, true},        {4096, 4096, true}, {8192, 16, true}, {4097, 4096, false},  // too many pixels
+      {8193, 1, false},                                                                // too wide
+      {5000, 5000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto texture = DecodeTexture(TinyGif(c.w, c.h));
+    ASSERT_EQ(texture != nullptr, c.decoded);
+    if (texture) {
+      EXPECT_EQ(texture->width, c.w);
+    }
+  }
 }
 
 TEST(StatusCodeTest, MessagesAndMappings) {
