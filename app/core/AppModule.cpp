@@ -72,7 +72,10 @@ void RegisterAppModule(Platform::Host& host) {
   host.types().Register<DelayedActionManager>("DelayedActionManager");
 
   host.options().Add("--build-version", "V", "the running build's version (review builds compare it)",
-                     [](const std::string& v) { BuildInfo::SetVersion(v); });
+                     [](const std::string& v) {
+                       if (v.empty()) throw std::invalid_argument("expected a version like 1.0.0, got ''");
+                       BuildInfo::SetVersion(v);
+                     });
 
   host.onBoot.Subscribe([&host] {
     auto folder = Platform::Paths::dataPath() / "app";

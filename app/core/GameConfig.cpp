@@ -68,7 +68,9 @@ void GameConfig::OnRemoteSettingsUpdate() {
     ApplySwitch("INTERSTITIALS_ACTIVE", ads.useInterstitial);
     ApplySwitch("BANNERS_ACTIVE", ads.useBanner);
     ApplySwitch("RV_RESET_INT_QUEUE", ads.rewardedResetsInterTimers);
-    ads.reviewMode = QZSDK::GetParameter("REVIEW_MODE") == BuildInfo::Version();
+    // An absent value never matches, even a build that does not know its version.
+    std::string review = QZSDK::GetParameter("REVIEW_MODE");
+    ads.reviewMode = !review.empty() && review == BuildInfo::Version();
     ApplyInteger("INTERSTITIAL_AD_TIME_INTERVAL", ads.delayBetweenInterstitials);
     ApplyInteger("INTERSTITIAL_AD_FREQUENCY_INTERVAL", ads.intervalBetweenInterstitials);
     std::string dependency = Lower(QZSDK::GetParameter("INTERSTITIAL_AD_INTERVAL_DEPENDENCY"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/core/BuildInfo.h"
 #include "app/core/GameConfig.h"
 #include "sdk/facade/FirebaseRemoteConfig.h"
 #include "tests/app/core/AppTestSupport.h"
@@ -82,6 +83,16 @@ TEST_F(GameConfigTest, AfterASuccessfulFetchMissingKeysZeroTheIntegersAndSwitchR
   EXPECT_FALSE(config.ads.reviewMode);
   EXPECT_TRUE(config.ads.useInterstitial) << "switches keep the designer value";
   EXPECT_TRUE(config.ads.useTimeAndInterval);
+}
+
+TEST_F(GameConfigTest, ABuildWithoutAVersionIsNoReviewBuild) {
+  const std::string version = BuildInfo::Version();
+  BuildInfo::SetVersion("");
+  config.ads.reviewMode = true;
+  Fetched(true, {{"REVIEW_MODE", ""}});
+  config.Inititialize();
+  BuildInfo::SetVersion(version);
+  EXPECT_FALSE(config.ads.reviewMode) << "an empty value matches no build";
 }
 
 TEST_F(GameConfigTest, ALocalValueStandsInForAnEmptyRemoteOne) {
