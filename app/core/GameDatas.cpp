@@ -228,8 +228,11 @@ void GameDatas::SetCurrentUnlockableContent(UnlockableContentType type, int inde
   onEquipUnlockableContent.Invoke(GetUnlockableContent(type, index));
 }
 
+// The content overloads take catalogue entries; anything else (a copy, a content of no
+// catalogue) is not a position in the saved lists and changes nothing.
 void GameDatas::SetCurrentUnlockableContent(const UnlockableContent& content) {
-  SetCurrentUnlockableContent(content.unlockableContentType, GetContentIndex(content));
+  int index = GetContentIndex(content);
+  if (index >= 0) SetCurrentUnlockableContent(content.unlockableContentType, index);
 }
 
 bool GameDatas::IsContentUnlocked(UnlockableContentType type, int index) const {
@@ -238,7 +241,8 @@ bool GameDatas::IsContentUnlocked(UnlockableContentType type, int index) const {
 }
 
 bool GameDatas::IsContentUnlocked(const UnlockableContent& content) const {
-  return IsContentUnlocked(content.unlockableContentType, GetContentIndex(content));
+  int index = GetContentIndex(content);
+  return index >= 0 && IsContentUnlocked(content.unlockableContentType, index);
 }
 
 bool GameDatas::UnlockContent(UnlockableContentType type, int index) {
@@ -254,7 +258,8 @@ bool GameDatas::UnlockContent(UnlockableContentType type, int index) {
 }
 
 bool GameDatas::UnlockContent(const UnlockableContent& content) {
-  return UnlockContent(content.unlockableContentType, GetContentIndex(content));
+  int index = GetContentIndex(content);
+  return index >= 0 && UnlockContent(content.unlockableContentType, index);
 }
 
 int GameDatas::RandomUnlockableContentRemainingCount(UnlockableContentType type) const {

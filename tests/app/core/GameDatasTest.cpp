@@ -208,6 +208,22 @@ TEST_F(GameDatasTest, ContentChangesMarkDirtyAndRequestTheDeferredSave) {
   EXPECT_EQ(file.upgradeLevelsList, (std::vector<int32_t>{0, 4, 0}));
 }
 
+TEST_F(GameDatasTest, AContentOutsideTheCatalogueChangesNothing) {
+  datas.LoadDatas();
+  int equips = 0;
+  auto sub = Platform::Listen(GameDatas::onEquipUnlockableContent, [&](const UnlockableContent&) { ++equips; });
+  UnlockableContent copy = datas.GetUnlockableContent(UnlockableContentType::CAR, 2);
+  EXPECT_EQ(datas.GetContentIndex(copy), -1);
+  EXPECT_FALSE(datas.UnlockContent(copy));
+  datas.SetCurrentUnlockableContent(copy);
+  EXPECT_FALSE(datas.IsContentUnlocked(copy));
+  EXPECT_EQ(datas.GetUnlockableContentSaveArray(UnlockableContentType::CAR), std::vector<int32_t>{0})
+      << "no -1 in the saved list";
+  EXPECT_EQ(datas.GetCurrentUnlockableContentID(UnlockableContentType::CAR), 0);
+  EXPECT_EQ(equips, 0);
+  EXPECT_FALSE(datas.dirty);
+}
+
 TEST_F(GameDatasTest, RandomPicksChooseTheRthShopContentNotYetOwned) {
   // [shop owned, reward-only, shop free, shop free]: r = 0 selects 2, r = 1 selects 3.
   assets.unlockableContentInfoArray[0].unlockableContentArray[1].claimType = ClaimType::RV;
