@@ -1,5 +1,7 @@
 #include "gameplay/input/SlideArea.h"
 
+#include <algorithm>
+
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
@@ -10,7 +12,6 @@ using namespace Platform;
 
 void SlideArea::OnEnable() {
   m_touchCount = 0;
-  m_tracking = false;
   m_down = Input::onPointerDown().Subscribe([this](const PointerEvent& e) { OnPointerDown(e); });
   m_move = Input::onPointerMove().Subscribe([this](const PointerEvent& e) { OnDrag(e); });
   m_up = Input::onPointerUp().Subscribe([this](const PointerEvent& e) { OnPointerUp(e); });
@@ -39,9 +40,16 @@ void SlideArea::UpdateTouch(Vector2 p) {
   touchPosRatio = {2.0f * touchPosition.x / screen.x, 2.0f * touchPosition.y / screen.y};
 }
 
+int SlideArea::FindPointer(int pointerId) const {
+  for (int i = 0; i < m_touchCount && i < kMaxPointers; ++i)
+    if (m_pointers[size_t(i)] == pointerId) return i;
+  return -1;
+}
+
 void SlideArea::OnPointerDown(const PointerEvent& e) {
-  if (!Inside(e.position)) return;
-  m_tracking = true;
+  if (!Inside(e.position) || FindPointer(e.pointerId) >= 0) return;
+  if (m_touchCount >= kMaxPointers) return;
+  m_pointers[size_t(m_touchCount)] = e.pointerId;
   m_touchCount += 1;
   UpdateTouch(e.position);
   pointerDelta = {};
@@ -49,16 +57,18 @@ void SlideArea::OnPointerDown(const PointerEvent& e) {
 }
 
 void SlideArea::OnDrag(const PointerEvent& e) {
-  if (!m_tracking) return;
+  if (FindPointer(e.pointerId) < 0) return;
   pointerDelta = e.delta / Input::screenSize().y * 2.0f * m_orthographicSize;
   UpdateTouch(e.position);
   if (pointerDelta.x != 0 && onHorizontalSlideAction) onHorizontalSlideAction();
 }
 
-void SlideArea::OnPointerUp(const PointerEvent&) {
-  if (!m_tracking) return;
-  m_tracking = false;
-  m_touchCount = m_touchCount > 0 ? m_touchCount - 1 : 0;
+void SlideArea::OnPointerUp(const PointerEvent& e) {
+  int i = FindPointer(e.pointerId);
+  if (i < 0) return;
+  int last = std::min(m_touchCount, kMaxPointers) - 1;
+  m_pointers[size_t(i)] = m_pointers[size_t(last)];
+  m_touchCount = last;
   pointerDelta = touchPosition = touchPosRatio = {};
 }
 

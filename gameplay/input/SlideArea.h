@@ -1,5 +1,6 @@
 #pragma once
 // Turns finger slides over a screen rectangle into deltas (tutorial hints, shop preview).
+#include <array>
 #include <functional>
 
 #include "platform/input/Input.h"
@@ -42,8 +43,11 @@ class SlideArea : public Platform::Component {
  private:
   bool Inside(Platform::Vector2 p) const;
   void UpdateTouch(Platform::Vector2 p);
+  int FindPointer(int pointerId) const;
   Platform::SubscriptionId m_down = 0, m_move = 0, m_up = 0;
-  bool m_tracking = false;
+  // The fingers that pressed inside the area: only their drags and releases count, each once.
+  static constexpr int kMaxPointers = 10;
+  std::array<int, kMaxPointers> m_pointers{};
 };
 
 class InputManager : public Platform::Component {

@@ -1,16 +1,24 @@
 #include "platform/input/Input.h"
 
-#include <map>
+#include <array>
 #include <set>
 
 namespace Platform {
 
 namespace {
 
+// A finger (or the mouse) that is down, with its last position: each one's moves and
+// release are its own, so lifting one finger leaves the others down.
+struct Finger {
+  int id = 0;
+  Vector2 position;
+};
+constexpr int kMaxFingers = 10;
+
 struct State {
   std::set<std::string, std::less<>> held, pressed, released;
-  bool pointer = false;
-  int pointerId = 0;
+  std::array<Finger, kMaxFingers> fingers{};
+  int fingerCount = 0;
   Vector2 position;
   Vector2 screen{720, 1280};  // the default portrait window
   Event<const PointerEvent&> down, move, up;
@@ -22,6 +30,13 @@ State& S() {
 }
 
 bool Held(std::string_view k) { return S().held.contains(k); }
+
+Finger* FindFinger(int id) {
+  State& s = S();
+  for (int i = 0; i < s.fingerCount; ++i)
+    if (s.fingers[size_t(i)].id == id) return &s.fingers[size_t(i)];
+  return nullptr;
+}
 
 }  // namespace
 
@@ -41,7 +56,7 @@ float Input::GetAxis(std::string_view axis) {
   return v;
 }
 
-bool Input::pointerPressed() { return S().pointer; }
+bool Input::pointerPressed() { return S().fingerCount > 0; }
 Vector2 Input::pointerPosition() { return S().position; }
 Vector2 Input::screenSize() { return S().screen; }
 void Input::SetScreenSize(Vector2 size) {
@@ -66,24 +81,33 @@ void Input::FeedKey(std::string_view key, bool down) {
 
 void Input::FeedPointerDown(Vector2 p, int id) {
   State& s = S();
-  s.pointer = true;
-  s.pointerId = id;
+  Finger* f = FindFinger(id);
+  if (!f) {
+    if (s.fingerCount >= kMaxFingers) return;  // more fingers than a screen reports
+    f = &s.fingers[size_t(s.fingerCount++)];
+    f->id = id;
+  }
+  f->position = p;
   s.position = p;
   s.down.Invoke({id, p, {}});
 }
 
 void Input::FeedPointerMove(Vector2 p, int id) {
   State& s = S();
-  Vector2 delta = p - s.position;
   s.position = p;
-  if (s.pointer) s.move.Invoke({id, p, delta});
+  Finger* f = FindFinger(id);
+  if (!f) return;  // hovering: no drag
+  Vector2 delta = p - f->position;
+  f->position = p;
+  s.move.Invoke({id, p, delta});
 }
 
 void Input::FeedPointerUp(Vector2 p, int id) {
   State& s = S();
-  if (!s.pointer) return;
+  Finger* f = FindFinger(id);
+  if (!f) return;
+  *f = s.fingers[size_t(--s.fingerCount)];
   s.position = p;
-  s.pointer = false;
   s.up.Invoke({id, p, {}});
 }
 
@@ -97,7 +121,7 @@ void Input::Reset() {
   s.held.clear();
   s.pressed.clear();
   s.released.clear();
-  s.pointer = false;
+  s.fingerCount = 0;
 }
 
 }  // namespace Platform

@@ -47,20 +47,22 @@ void Joystick::ShowBackground(bool visible) {
 void Joystick::Down(const PointerEvent& e) {
   m_center = e.position;
   m_pressed = true;
+  m_pointerId = e.pointerId;
   m_direction = {};
   if (m_allowed) ShowBackground(true);
   onPointerDown().Invoke();
 }
 
 void Joystick::Move(const PointerEvent& e) {
-  if (!m_pressed) return;
+  if (!m_pressed || e.pointerId != m_pointerId) return;
   Vector2 d = (e.position - m_center) / std::max(m_handleRange, 1e-3f);
   float len = d.magnitude();
   if (len > 1.0f) d = d / len, len = 1.0f;
   m_direction = len < m_deadZone ? Vector2::zero() : d;
 }
 
-void Joystick::Up(const PointerEvent&) {
+void Joystick::Up(const PointerEvent& e) {
+  if (!m_pressed || e.pointerId != m_pointerId) return;
   m_pressed = false;
   m_direction = {};
   ShowBackground(false);

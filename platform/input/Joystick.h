@@ -40,6 +40,7 @@ class Joystick : public Component {
   Vector2 m_direction;
   Vector2 m_center;
   bool m_pressed = false;
+  int m_pointerId = 0;  // the finger that placed the stick; other fingers neither steer nor release it
   bool m_allowed = false;
   bool m_backgroundVisible = false;
   SubscriptionId m_down = 0, m_move = 0, m_up = 0;

@@ -123,5 +123,47 @@ TEST_F(InputTest, SlideAreaReportsHorizontalSlidesAndFrameDeltas) {
   Input::SetScreenSize({1080, 1920});
 }
 
+TEST_F(InputTest, SlideAreaCountsEachFingerThatPressedInsideOnce) {
+  Input::SetScreenSize({1000, 2000});
+  auto* area = world.CreateObject("slide")->AddComponent<SlideArea>();
+  area->m_rect = {0, 0, 1000, 1000};  // the lower half of the screen
+  int slides = 0;
+  area->onHorizontalSlideAction = [&] { ++slides; };
+  Steps(1);
+  Input::FeedPointerDown({100, 100}, 0);
+  Input::FeedPointerDown({200, 200}, 1);
+  Input::FeedPointerDown({300, 1500}, 2);  // outside
+  EXPECT_EQ(area->m_touchCount, 2);
+  Input::FeedPointerMove({400, 1500}, 2);
+  EXPECT_EQ(slides, 0) << "a finger that pressed outside does not slide the area";
+  Input::FeedPointerUp({400, 1500}, 2);
+  EXPECT_EQ(area->m_touchCount, 2) << "nor does its release count";
+  Input::FeedPointerUp({100, 100}, 0);
+  EXPECT_TRUE(area->isMoving());
+  Input::FeedPointerMove({260, 200}, 1);
+  EXPECT_EQ(slides, 1) << "the finger still down keeps sliding";
+  Input::FeedPointerUp({260, 200}, 1);
+  EXPECT_FALSE(area->isMoving()) << "both fingers up";
+  EXPECT_EQ(area->m_touchCount, 0);
+  Input::SetScreenSize({1080, 1920});
+}
+
+TEST_F(InputTest, OnlyTheFingerThatPlacedTheJoystickSteersAndReleasesIt) {
+  auto* stick = world.CreateObject("Joystick")->AddComponent<Joystick>();
+  stick->m_handleRange = 100;
+  Steps(1);
+  Input::FeedPointerDown({500, 500}, 3);
+  Input::FeedPointerMove({550, 500}, 3);
+  Input::FeedPointerMove({500, 400}, 0);  // some other finger moving
+  EXPECT_NEAR(stick->Direction().x, 0.5f, 1e-4f);
+  EXPECT_NEAR(stick->Direction().y, 0.0f, 1e-4f);
+  Input::FeedPointerUp({500, 400}, 0);
+  EXPECT_TRUE(stick->pressed());
+  EXPECT_NEAR(stick->Direction().x, 0.5f, 1e-4f);
+  Input::FeedPointerUp({550, 500}, 3);
+  EXPECT_FALSE(stick->pressed());
+  EXPECT_EQ(stick->Direction(), Vector2::zero());
+}
+
 }  // namespace
 }  // namespace Nubra::Testing

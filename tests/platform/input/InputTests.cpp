@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/input/Input.h"
 
 namespace Platform {
@@ -48,6 +50,31 @@ TEST(InputTest, PointerEventsCarryTheirMovement) {
   Input::FeedPointerUp({13, 6});
   EXPECT_FALSE(Input::pointerPressed());
   Input::onPointerMove().Unsubscribe(sub);
+}
+
+TEST(InputTest, EachFingerMovesAndLiftsOnItsOwn) {
+  Input::Reset();
+  std::vector<PointerEvent> moves, ups;
+  auto m = Input::onPointerMove().Subscribe([&](const PointerEvent& e) { moves.push_back(e); });
+  auto u = Input::onPointerUp().Subscribe([&](const PointerEvent& e) { ups.push_back(e); });
+  Input::FeedPointerDown({10, 10}, 0);
+  Input::FeedPointerDown({100, 100}, 1);
+  Input::FeedPointerUp({100, 100}, 1);
+  EXPECT_TRUE(Input::pointerPressed()) << "the first finger is still down";
+  Input::FeedPointerMove({12, 15}, 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].pointerId, 0);
+  EXPECT_EQ(moves[0].delta, (Vector2{2, 5})) << "measured from the same finger's last point";
+  Input::FeedPointerMove({50, 50}, 1);  // a lifted finger no longer drags
+  Input::FeedPointerUp({50, 50}, 1);    // nor lifts twice
+  EXPECT_EQ(moves.size(), 1u);
+  EXPECT_EQ(ups.size(), 1u);
+  Input::FeedPointerUp({12, 15}, 0);
+  ASSERT_EQ(ups.size(), 2u);
+  EXPECT_EQ(ups[1].pointerId, 0);
+  EXPECT_FALSE(Input::pointerPressed());
+  Input::onPointerMove().Unsubscribe(m);
+  Input::onPointerUp().Unsubscribe(u);
 }
 
 }  // namespace
