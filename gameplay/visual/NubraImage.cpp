@@ -18,24 +18,25 @@ ScreenRect NubraImage::DrawingRect() const {
   ScreenRect r{m_rect.x, m_rect.y, m_rect.z, m_rect.w};
   Vector2 size = m_spriteSize;
   if (size.x <= 0 || size.y <= 0) return r;
-  // Padding insets scale with the rectangle relative to the sprite's own size.
-  float sx = r.width / size.x, sy = r.height / size.y;
-  ScreenRect d{r.x + m_spritePadding.x * sx, r.y + m_spritePadding.y * sy,
-               r.width - (m_spritePadding.x + m_spritePadding.z) * sx,
-               r.height - (m_spritePadding.y + m_spritePadding.w) * sy};
-  if (m_preserveAspect && d.width > 0 && d.height > 0) {
-    float spriteAspect = size.x / size.y, rectAspect = d.width / d.height;
+  // The whole sprite (padding included) is fitted first, so the insets below shrink both
+  // sides by the same scale and the drawn part keeps its own proportions.
+  if (m_preserveAspect && r.width > 0 && r.height > 0) {
+    float spriteAspect = size.x / size.y, rectAspect = r.width / r.height;
     if (spriteAspect > rectAspect) {
-      float h = d.width / spriteAspect;
-      d.y += (d.height - h) * m_pivot.y;
-      d.height = h;
+      float h = r.width / spriteAspect;
+      r.y += (r.height - h) * m_pivot.y;
+      r.height = h;
     } else {
-      float w = d.height * spriteAspect;
-      d.x += (d.width - w) * m_pivot.x;
-      d.width = w;
+      float w = r.height * spriteAspect;
+      r.x += (r.width - w) * m_pivot.x;
+      r.width = w;
     }
   }
-  return d;
+  // Padding insets scale with the rectangle relative to the sprite's own size.
+  float sx = r.width / size.x, sy = r.height / size.y;
+  return {r.x + m_spritePadding.x * sx, r.y + m_spritePadding.y * sy,
+          r.width - (m_spritePadding.x + m_spritePadding.z) * sx,
+          r.height - (m_spritePadding.y + m_spritePadding.w) * sy};
 }
 
 void NubraImage::BuildMesh(std::vector<UIVertex>& v, std::vector<uint32_t>& idx) const {

@@ -4,6 +4,7 @@
 #include "gameplay/visual/NubraImage.h"
 #include "gameplay/visual/NubraSprite.h"
 #include "gameplay/visual/SmallAnimations.h"
+#include "platform/camera/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 
@@ -148,6 +149,36 @@ TEST_F(VisualTest, ImageQuadsCarryTheAdjustmentsInOneVertexLayout) {
   img->BuildMesh(v, idx);
   EXPECT_NEAR(v[0].position.x, 60, 1e-4f);
   EXPECT_NEAR(v[3].position.x, 160, 1e-4f);
+
+  // A 100×50 sprite whose left half is padding draws a square part: fitted whole into a
+  // 200×200 rectangle (200×100, centred), then inset, the drawn part stays square.
+  img->m_rect = {0, 0, 200, 200};
+  img->m_spriteSize = {100, 50};
+  img->m_spritePadding = {50, 0, 0, 0};
+  ScreenRect d = img->DrawingRect();
+  EXPECT_NEAR(d.x, 100, 1e-4f);
+  EXPECT_NEAR(d.y, 50, 1e-4f);
+  EXPECT_NEAR(d.width, 100, 1e-4f);
+  EXPECT_NEAR(d.height, 100, 1e-4f);
+}
+
+TEST_F(VisualTest, LookAtFacesTheMainCameraEveryFrame) {
+  SceneObject* cam = SceneObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>();
+  cam->transform().SetPosition({0, 10, 0});
+  SceneObject* board = SceneObject::Create("Board");
+  board->transform().SetPosition({10, 0, 0});
+  board->AddComponent<LookAt>();
+  world.Step(0.01f);
+  auto facing = [&] {
+    Vector3 want = (cam->transform().position() - board->transform().position()).normalized();
+    return Vector3::Dot(board->transform().forward(), want);
+  };
+  EXPECT_NEAR(facing(), 1.0f, 1e-4f);
+  cam->transform().SetPosition({-5, 2, 7});
+  world.Step(0.01f);
+  EXPECT_NEAR(facing(), 1.0f, 1e-4f);
 }
 
 TEST_F(VisualTest, TheCanvasGroupCopiesItsValuesIntoEveryChildImageIncludingInactiveOnes) {
