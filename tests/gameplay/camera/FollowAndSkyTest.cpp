@@ -133,5 +133,34 @@ TEST(NubraCameraTest, ItScrollsItsOwnCopyOfTheSkyWithTheView) {
   RenderSettings::Reset();
 }
 
+TEST(NubraCameraTest, PostProcessingFollowsTheConfigurationAndTheDepthFlagFollowsRenderDepth) {
+  bool saved = ApplicationManager::config().application.enablePostProcessing;
+  for (bool enabled : {false, true}) {
+    World world;
+    world.MakeCurrent();
+    ApplicationManager::config().application.enablePostProcessing = enabled;
+    SceneObject* volume = SceneObject::Create("Volume");
+    volume->SetActive(!enabled);
+    SceneObject* o = SceneObject::Create("Main Camera");
+    o->SetActive(false);
+    Camera* camera = o->AddComponent<Camera>();
+    camera->postProcessing = !enabled;
+    camera->depthTextureMode = DepthTextureMode::Depth | DepthTextureMode::DepthNormals;
+    auto* nc = o->AddComponent<NubraCamera>();
+    nc->m_postProcessingVolume = volume;
+    nc->m_renderDepth = false;
+    o->SetActive(true);
+    world.Step(0.02f);
+    EXPECT_EQ(volume->activeSelf(), enabled);
+    EXPECT_EQ(camera->postProcessing, enabled);
+    // Only the depth flag is cleared; the normals another effect asked for stay.
+    EXPECT_EQ(camera->depthTextureMode, DepthTextureMode::DepthNormals) << enabled;
+    nc->m_renderDepth = true;
+    nc->Initialise();
+    EXPECT_EQ(camera->depthTextureMode, DepthTextureMode::Depth | DepthTextureMode::DepthNormals);
+  }
+  ApplicationManager::config().application.enablePostProcessing = saved;
+}
+
 }  // namespace
 }  // namespace Nubra

@@ -85,5 +85,73 @@ TEST_F(ImageEffectTest, TheOutlineDrawsItsColourWhereTheDepthJumps) {
   EXPECT_EQ(edge, 0);
 }
 
+// What each pass hands its shader, by the shader's own property names.
+TEST(ImageEffectProperties, EachPassSetsItsShadersNamedProperties) {
+  World world;
+  world.MakeCurrent();
+  SceneObject* o = SceneObject::Create("Camera");
+  o->SetActive(false);
+  Camera* camera = o->AddComponent<Camera>();
+  camera->SetPixelSize(300, 600);
+  camera->depthTextureMode = DepthTextureMode::Depth;
+  auto* outline = o->AddComponent<OutlineEffect>();
+  outline->m_camera = camera;
+  outline->m_width = 7;
+  outline->m_depthThreshold = 0.25f;
+  outline->m_thresholdScale = 3.0f;
+  outline->m_color = Color(0.1f, 0.2f, 0.3f, 0.4f);
+  auto* contrast = o->AddComponent<Camera_ContrastDebug>();
+  contrast->m_width = 3;
+  contrast->m_threshold = 0.75f;
+  contrast->m_color = Color(0, 1, 0, 1);
+  auto* grey = o->AddComponent<Camera_GrayscaleDebug>();
+  grey->m_threshold = 0.3f;
+  grey->m_debug = 1.0f;
+  o->SetActive(true);
+  // Enabling asks the outline's camera for depth and normals and keeps its other flags.
+  EXPECT_EQ(camera->depthTextureMode, DepthTextureMode::Depth | DepthTextureMode::DepthNormals);
+  EXPECT_EQ(camera->imageEffects().size(), 3u);
+
+  Material* m = outline->PrepareImageEffect(*camera, 300, 600);
+  ASSERT_EQ(m, outline->material.get());
+  EXPECT_EQ(m->shaderName(), "Hidden/OutlineDepth");
+  struct Case {
+    Material* material;
+    const char* property;
+    Vector4 expected;
+  } cases[] = {
+      {m, "_Width", {7, 0, 0, 0}},
+      {m, "_DepthThreshold", {0.25f, 0, 0, 0}},
+      {m, "_ThresholdScale", {3, 0, 0, 0}},
+      {m, "_Color", {0.1f, 0.2f, 0.3f, 0.4f}},
+      {m, "_ScreenRes", {300, 600, 0, 0}},
+      {contrast->PrepareImageEffect(*camera, 320, 640), "_Width", {3, 0, 0, 0}},
+      {contrast->material.get(), "_Threshold", {0.75f, 0, 0, 0}},
+      {contrast->material.get(), "_ScreenRes", {320, 640, 0, 0}},
+      {contrast->material.get(), "_Color", {0, 1, 0, 1}},
+      {grey->PrepareImageEffect(*camera, 320, 640), "_Treshold", {0.3f, 0, 0, 0}},
+      {grey->material.get(), "_Debug", {1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.material, nullptr) << c.property;
+    EXPECT_TRUE(c.material->HasProperty(c.property)) << c.property;
+    EXPECT_EQ(c.material->GetVector(c.property), c.expected) << c.material->shaderName() << " " << c.property;
+  }
+  EXPECT_EQ(contrast->material->shaderName(), "Hidden/ContrastDebugger");
+  EXPECT_EQ(grey->material->shaderName(), "Hidden/GrayscaleDebugger");
+  // Clip space back to view space: the inverse projection undoes the camera's projection.
+  Matrix4x4 clipToView = m->GetMatrix("_ClipToView");
+  Vector4 view{0.5f, -1.0f, 12.0f, 1.0f};
+  Vector4 back = clipToView * (camera->projectionMatrix() * view);
+  EXPECT_NEAR(back.x / back.w, 0.5f, 1e-3f);
+  EXPECT_NEAR(back.y / back.w, -1.0f, 1e-3f);
+  EXPECT_NEAR(back.z / back.w, 12.0f, 1e-2f);
+
+  // Without a camera of its own the outline leaves the matrix alone.
+  auto* loose = o->AddComponent<OutlineEffect>();
+  loose->PrepareImageEffect(*camera, 300, 600);
+  EXPECT_EQ(loose->material->GetMatrix("_ClipToView").m, Matrix4x4::identity().m);
+}
+
 }  // namespace
 }  // namespace Nubra
