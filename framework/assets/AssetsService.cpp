@@ -59,6 +59,19 @@ void AssetsService::Deinitialize() {
 }
 
 void AssetsService::PurgeCache() {
+  // No download of this service runs yet: a transfer's side file is what a run that stopped
+  // mid-download left behind, and nothing else would ever remove it.
+  for (const char* folder : {AssetsCache::BundlesFolder, AssetsCache::TempFolder}) {
+    std::error_code ec;
+    fs::path dir = FullPath(folder);
+    if (!fs::is_directory(dir, ec)) continue;
+    std::vector<fs::path> parts;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->path().extension() == ".part" && it->is_regular_file(ec)) parts.push_back(it->path());
+    for (const fs::path& part : parts) fs::remove(part, ec);
+  }
+
   std::set<std::string> defined;
   for (const AssetsResource& r : m_node->resources) {
     if (r.variants.empty()) defined.insert(CachePathOf(r, r.defaultVariant));

@@ -53,6 +53,8 @@ class IAssetsService {
                                                     BundleRequest::Finished finished = {},
                                                     BundleRequest::ProgressChanged progress = {}) = 0;
 
+  // The callbacks get the file request (its FileUrl and DestinationPath name the cached file);
+  // an empty URL fails at once and hands `failed` no request.
   virtual void DownloadTemporaryResource(const std::string& url, uint32_t resourceVersion, ProgressCallback progress,
                                          FileCallback succeeded, FileCallback failed) = 0;
   virtual bool IsTemporaryResourceUpToDate(const std::string& url, uint32_t version) = 0;

@@ -282,6 +282,10 @@ TEST_F(AssetsServiceTest, StartUpPurgesUnusedTemporaryAndUndefinedConfiguredFile
   Age(Persistent("Temp/old_1.meta"), 8 * 24h);
   Age(Persistent("Temp/fresh_2.mp4"), 6 * 24h);
   Age(Persistent("Temp/fresh_2.meta"), 6 * 24h);
+  // Side files of transfers an earlier run never finished.
+  ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("AssetBundles/cars/red.part"), "half").ok);
+  ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("AssetBundles/gone/blue.1.part"), "half").ok);
+  ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("Temp/fresh_2.part"), "half").ok);
 
   Configure(
       {{"serverConfig", {{"url", server.Url("")}}},
