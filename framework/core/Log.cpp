@@ -20,6 +20,11 @@ constexpr LogType kLoggerLog{"Vantor.Logging", "Logger"};
 
 constexpr EnumMember kSeverityMembers[] = {{0, "None"}, {1, "Info"}, {2, "Warning"}, {4, "Error"}, {7, "All"}};
 
+// The registered full name an output type name stands for; unknown names stay as given.
+std::string ResolvedOutputType(const std::string& name) {
+  return ReflectionUtility::GetTypeIncludingFormerNames(name).value_or(name);
+}
+
 size_t Depth(const std::string& category) {
   if (category.empty()) return 0;
   return static_cast<size_t>(std::count(category.begin(), category.end(), '.')) + 1;
@@ -166,12 +171,14 @@ std::shared_ptr<const OutputConfiguration> Logger::ProcessConfig(const std::shar
     }
   auto made = std::make_shared<OutputConfiguration>();
   made->config = config;
-  // One output object per output class, shared by every configuration naming it.
+  // One output object per output class, shared by every configuration naming it, also
+  // when one names it by its short or a former name and another by its full name.
   const std::string type = config->OutputProviderType();
+  const std::string resolved = ResolvedOutputType(type);
   std::vector<std::shared_ptr<const OutputConfiguration>> candidates = state.active;
   candidates.push_back(m_builtIn);
   for (auto& c : candidates)
-    if (c->output && c->config->OutputProviderType() == type) {
+    if (c->output && ResolvedOutputType(c->config->OutputProviderType()) == resolved) {
       made->output = c->output;
       break;
     }

@@ -200,6 +200,18 @@ TEST_F(LoggerTest, OutputsArePerOutputClassAndShared) {
   // Both configurations show it: the shared output receives it twice.
   logger.Log("twice", 0, Severity::Error, {"Vantor", "T", "M"});
   EXPECT_EQ(OutputOf(logger, *a).lines.size(), 2u);
+
+  // The class counts, not the spelling of its name.
+  auto byShortName = Recording();
+  byShortName->outputProviderType = "RecordingOutput";
+  logger.AddConfig(byShortName);
+  EXPECT_EQ(RecordingOutput::instances.load(), 1);
+  EXPECT_EQ(&OutputOf(logger, *byShortName), &OutputOf(logger, *a));
+  auto console = std::make_shared<StaticOutputConfig>();
+  console->outputProviderType = "EngineConsoleOutput";
+  logger.AddConfig(console);
+  auto active = logger.ActiveConfigurations();
+  EXPECT_EQ(active.back()->output, logger.BuiltInOutputConfiguration()->output);
 }
 
 TEST_F(LoggerTest, AlreadyLoadedAndDuplicateCategoriesWarn) {
@@ -276,6 +288,17 @@ TEST_F(LoggerTest, EngineConsoleOutputWritesOnceWithOrWithoutContext) {
   EXPECT_EQ(ConsoleLines("linked (object 'Receiver')"), 1u);
   out.Log("ignored", 0, Severity::None, nullptr);
   EXPECT_EQ(Platform::Console::History().size(), 2u);
+}
+
+TEST_F(LoggerTest, ConsoleOutputWritesOneLinePerShownSeverity) {
+  ConsoleOutput out;
+  testing::internal::CaptureStdout();
+  out.Log("info", 0, Severity::Info);
+  out.Log("none", 0, Severity::None);
+  out.Log("all bits", 0, Severity::All);
+  out.Log("error", 0, Severity::Error, nullptr);
+  out.Log("warning", 0, Severity::Warning);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info\nerror\nwarning\n");
 }
 
 // A loader whose configuration a test replaces.
