@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "framework/core/Log.h"
-#include "framework/core/ThreadUtility.h"
 #include "platform/adid/AdvertisingId.h"
+#include "platform/bridge/JavaBridge.h"
 #include "platform/prefs/Preferences.h"
 
 namespace Vantor::Privacy::Data {
@@ -68,8 +68,9 @@ void PlatformAdvertisingIdentifierStatusData::RequestAdvertisingIdentifier() {
     if (!Platform::Preferences::HasKey(kAdKey) || Stored() != ConsentStatus::Denied) {
       Store(ConsentStatus::Denied);
       // The refusal comes at once, often from the constructor before anyone could
-      // listen: the change is reported at the next main-thread dispatch.
-      ThreadUtility::ExecuteOnMainThread([this, alive] {
+      // listen: the change is reported at the next frame boundary, where the platform's
+      // answers arrive (never inline, wherever the main thread is recorded).
+      Platform::JavaBridge::Post([this, alive] {
         if (!alive.expired()) ConsentStatusChanged.Invoke(ConsentStatus::Denied);
       });
     }

@@ -10,9 +10,25 @@ namespace Vantor {
 
 namespace {
 constexpr LogType kLog{"Vantor.Threading", "ThreadUtility"};
+
+// A callback that throws is logged at Error; the caller and the other callbacks go on.
+void RunLogged(const ThreadUtility::Callback& callback) {
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    Log::Error(VANTOR_SITE(kLog), std::string("A main-thread callback failed: ") + e.what());
+  } catch (...) {
+    Log::Error(VANTOR_SITE(kLog), "A main-thread callback failed with an unknown exception.");
+  }
 }
+}  // namespace
 
 void ThreadUtility::SetMainThreadId() { s_mainThreadId.store(std::this_thread::get_id()); }
+
+void ThreadUtility::ResetMainThread() {
+  s_mainThreadId.store(std::thread::id());
+  s_wasDispatched.store(false);
+}
 
 bool ThreadUtility::IsMainThread() {
   // An id never recorded matches no thread.
@@ -22,10 +38,14 @@ bool ThreadUtility::IsMainThread() {
 
 void ThreadUtility::ExecuteOnMainThread(Callback callback) {
   if (!callback) return;
-  if (!s_wasDispatched.load() && IsMainThread())
-    Log::Warning(VANTOR_SITE(kLog),
-                 "ThreadUtility dispatcher has never been called. InvokeAwaitingCallbacks must be run every frame by "
-                 "the host service.");
+  if (IsMainThread()) {
+    if (!s_wasDispatched.load())
+      Log::Warning(VANTOR_SITE(kLog),
+                   "ThreadUtility dispatcher has never been called. InvokeAwaitingCallbacks must be run every frame by "
+                   "the host service.");
+    RunLogged(callback);
+    return;
+  }
   auto* node = new Node{std::move(callback), s_head.load(std::memory_order_relaxed)};
   while (!s_head.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
   }
@@ -38,16 +58,7 @@ void ThreadUtility::InvokeAwaitingCallbacks() {
   // The list is newest first; run oldest first.
   std::vector<Node*> order;
   for (Node* n = taken; n; n = n->next) order.push_back(n);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Node* n = *it;
-    try {
-      n->callback();
-    } catch (const std::exception& e) {
-      Log::Error(VANTOR_SITE(kLog), std::string("A main-thread callback failed: ") + e.what());
-    } catch (...) {
-      Log::Error(VANTOR_SITE(kLog), "A main-thread callback failed with an unknown exception.");
-    }
-  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) RunLogged((*it)->callback);
   for (Node* n : order) delete n;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Hands callbacks from worker threads to the main thread: callers queue them, the
-// framework runs the queue once per frame (after the frame step). Every callback waits
-// for the next dispatch, also one queued from the main thread, so the order is the same
-// wherever it came from.
+// framework runs the queue once per frame (after the frame step). The program never
+// records its main thread, so every callback waits for the next dispatch, also one
+// queued from the main thread; once a thread is recorded, its own calls run at once.
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -14,11 +14,13 @@ class ThreadUtility {
   using Callback = std::function<void()>;
 
   static void SetMainThreadId();
+  // Back to no recorded main thread, and never dispatched (tests).
+  static void ResetMainThread();
   static bool IsMainThread();
   static bool WasDispatched() { return s_wasDispatched.load(); }
 
-  // Queues the callback for the next dispatch; an empty callback is ignored. Safe from
-  // any thread (lock-free).
+  // On the recorded main thread runs the callback at once; elsewhere queues it for the
+  // next dispatch. An empty callback is ignored. Safe from any thread (lock-free).
   static void ExecuteOnMainThread(Callback callback);
   // Runs what was queued before this call, in queue order; callbacks queued meanwhile
   // wait for the next dispatch. A callback that throws is logged at Error and the others

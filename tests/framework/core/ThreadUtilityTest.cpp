@@ -18,6 +18,7 @@ class ThreadUtilityTest : public ::testing::Test {
   }
   void TearDown() override {
     ThreadUtility::ClearAwaitingCallbacks();
+    ThreadUtility::ResetMainThread();
     Platform::Console::SetEchoToStderr(true);
   }
 };
@@ -86,5 +87,34 @@ TEST_F(ThreadUtilityTest, ManyWritersLoseNothing) {
 }
 
 TEST(ThreadUtilityMainThread, UnrecordedIdMatchesNoThread) { EXPECT_FALSE(ThreadUtility::IsMainThread()); }
+
+TEST_F(ThreadUtilityTest, RecordedMainThreadRunsItsOwnCallsAtOnce) {
+  const std::string warning =
+      "ThreadUtility dispatcher has never been called. InvokeAwaitingCallbacks must be run every frame by the host "
+      "service.";
+  ThreadUtility::ResetMainThread();
+  ThreadUtility::SetMainThreadId();
+  EXPECT_TRUE(ThreadUtility::IsMainThread());
+  std::vector<std::string> log;
+  std::thread worker([&] {
+    EXPECT_FALSE(ThreadUtility::IsMainThread());
+    ThreadUtility::ExecuteOnMainThread([&] { log.push_back("from worker"); });
+  });
+  worker.join();
+  ThreadUtility::ExecuteOnMainThread([&] { log.push_back("inline"); });
+  EXPECT_EQ(log, (std::vector<std::string>{"inline"}));
+  // Before the first dispatch the main thread is warned that nobody runs the queue.
+  EXPECT_TRUE(Platform::Console::Contains(warning));
+  ThreadUtility::InvokeAwaitingCallbacks();
+  EXPECT_EQ(log, (std::vector<std::string>{"inline", "from worker"}));
+  Platform::Console::ClearHistory();
+  ThreadUtility::ExecuteOnMainThread([] { throw std::runtime_error("inline handler broke"); });
+  auto history = Platform::Console::History();
+  ASSERT_EQ(history.size(), 1u);  // no warning once dispatched; the failure is logged
+  EXPECT_EQ(history[0].severity, Platform::LogSeverity::Error);
+  EXPECT_NE(history[0].text.find("inline handler broke"), std::string::npos);
+  ThreadUtility::ResetMainThread();
+  EXPECT_FALSE(ThreadUtility::IsMainThread());
+}
 
 }  // namespace
