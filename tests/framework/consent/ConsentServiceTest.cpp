@@ -27,10 +27,12 @@ class ScriptedView : public IConsentView {
   static inline ConsentStatus answer = ConsentStatus::Granted;
   static inline std::vector<std::string>* journal = nullptr;
   static inline std::vector<std::vector<ConsentState>> shown;
+  static inline std::optional<std::string> error;  // answered instead of the states
   ConsentType SupportedConsentTypes() const override { return supported; }
   Task<ConsentViewResult> Show(std::vector<ConsentState> states) override {
     shown.push_back(states);
     if (journal) journal->push_back("view " + std::to_string(N));
+    if (error) return Task<ConsentViewResult>::FromResult(ConsentViewResult(*error));
     for (auto& s : states) s.consentStatus = answer;
     return Task<ConsentViewResult>::FromResult(ConsentViewResult(std::move(states)));
   }
@@ -46,6 +48,7 @@ class ConsentServiceTest : public ConsentFixture {
     ReflectionUtility::Register<ViewB, IConsentView>("Tests.ViewB");
     ViewA::supported = ViewB::supported = ConsentType::All;
     ViewA::answer = ViewB::answer = Granted;
+    ViewA::error = ViewB::error = std::nullopt;
     ViewA::shown.clear();
     ViewB::shown.clear();
     ViewA::journal = ViewB::journal = &journal;
@@ -195,6 +198,28 @@ TEST_F(ConsentServiceTest, ViewThatDoesNotSupportItsTypesFailsTheRequest) {
   EXPECT_EQ(ViewA::shown.size(), 1u);
   EXPECT_EQ(service()->GetConsentStatus(PP), Unknown);
   EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](auto& e) { return e.first == PP; }));
+}
+
+TEST_F(ConsentServiceTest, ViewErrorEndsTheRequestAndDiscardsEarlierAnswers) {
+  ViewB::error = "user went away";
+  Start(ConfigWith(json::array({Entry("PrivacyPolicy", "Tests.ViewA"), Entry("Analytics", "Tests.ViewB")})));
+  Frames(1);
+  events.clear();
+  auto task = service()->AskForConsentAsync(PP | AN);
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_EQ(task.Result().Error, "user went away");
+  EXPECT_FALSE(task.Result().ConsentsStates.has_value());
+  EXPECT_EQ(journal, (std::vector<std::string>{"view 1", "view 2"}));
+  EXPECT_EQ(LogCount("ConsentService AskForConsentAsync for type PrivacyPolicy using view ViewA. Result is \n"
+                     "PrivacyPolicy : Granted"),
+            1u);
+  EXPECT_EQ(LogCount("ConsentService AskForConsentAsync for type Analytics using view ViewB. Result is an error: "
+                     "'user went away'."),
+            1u);
+  // The first view's answer is not applied.
+  EXPECT_EQ(service()->GetConsentStatus(PP), Unknown);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(Logged("status changed"));
 }
 
 TEST_F(ConsentServiceTest, ViewsAreAskedInPriorityOrderWithTheirWholeMask) {
