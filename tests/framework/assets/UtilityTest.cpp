@@ -120,9 +120,12 @@ TEST(TextureDecodeTest, ImagesLargerThanTheLimitsAreRefusedBeforeDecoding) {
     uint16_t w, h;
     bool decoded;
   } cases[] = {
-      {1, 1, true},        {4096, 4096, true}, {8192, 16, true}, {4097, 4096, false},  // too many pixels
-      {8193, 1, false},                                                                // too wide
-      {5000, 5000, false},
+      {1, 1, true},         // the smallest
+      {4096, 4096, true},   // the most pixels
+      {8192, 16, true},     // the widest
+      {4097, 4096, false},  // too many pixels
+      {8193, 1, false},     // too wide
+      {5000, 5000, false},  // far too many
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
