@@ -134,8 +134,10 @@ TEST(SavedDatasJson, ANameThatIsNotUtf8StillReadsBackInsteadOfLosingTheRecord) {
     std::string in, out;
   } cases[] = {
       {"Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x9A\x97", "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x9A\x97"},
-      {"Zo\xC3", "Zo" + bad},                       // cut inside a character
-      {"a\xFF" "b", "a" + bad + "b"},                  // a byte UTF-8 never uses
+      {"Zo\xC3", "Zo" + bad},  // cut inside a character
+      {"a\xFF"
+       "b",
+       "a" + bad + "b"},                            // a byte UTF-8 never uses
       {"\xC0\xAF", bad + bad},                      // overlong form of '/'
       {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // above U+10FFFF
