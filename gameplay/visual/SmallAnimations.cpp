@@ -1,5 +1,7 @@
 #include "gameplay/visual/SmallAnimations.h"
 
+#include <cmath>
+
 #include "platform/camera/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
@@ -37,9 +39,22 @@ void AutoAnimateColor::SetValue(int i) {
   if (i >= 0 && size_t(i) < colors.size()) Apply(colors[size_t(i)]);
 }
 
+float AutoAnimateColor::Blend(float time) const {
+  float t = time * speed;
+  float start = curve.startTime(), span = curve.endTime() - start;
+  if (m_curveWrap != CurveWrap::Clamp && span > 0.0f && (t < start || t > start + span)) {
+    float period = m_curveWrap == CurveWrap::Loop ? span : 2.0f * span;
+    float u = std::fmod(t - start, period);
+    if (u < 0.0f) u += period;
+    if (m_curveWrap == CurveWrap::PingPong && u > span) u = period - u;
+    t = start + u;
+  }
+  return curve.Evaluate(t);
+}
+
 void AutoAnimateColor::OnFrame() {
   if (colors.size() < 2) return;
-  Apply(Color::LerpUnclamped(colors[0], colors[1], curve.Evaluate(Time::time() * speed)));
+  Apply(Color::LerpUnclamped(colors[0], colors[1], Blend(Time::time())));
 }
 
 void AutoMoveGameObject::OnEnable() {

@@ -30,6 +30,9 @@ class LookAt : public Platform::Component {
   void OnFrame() override;
 };
 
+// What a curve does after its last key: holds the end value, starts over, or runs back.
+enum class CurveWrap { Clamp = 0, Loop = 1, PingPong = 2 };
+
 class AutoAnimateColor : public Platform::Component {
  public:
   AutoAnimateColor() : Component(Platform::Steps::Frame) {}
@@ -37,7 +40,11 @@ class AutoAnimateColor : public Platform::Component {
   std::vector<Platform::Color> colors;
   Platform::Curve curve = Platform::Curve::Line(0, 0, 1, 1);
   float speed = 1.0f;
+  // Curves hold their last value; a pulse that runs for the whole game wraps instead.
+  CurveWrap m_curveWrap = CurveWrap::Clamp;
   void SetValue(int i);
+  // The blend between the two colours at `time` (seconds × speed, wrapped).
+  float Blend(float time) const;
   void OnFrame() override;
 
  protected:

@@ -60,12 +60,14 @@ void RegisterVisualModule(Host& host) {
       .Field("img", &AutoAnimateColor::img)
       .Field("colors", &AutoAnimateColor::colors)
       .Field("curve", &AutoAnimateColor::curve)
-      .Field("speed", &AutoAnimateColor::speed);
+      .Field("speed", &AutoAnimateColor::speed)
+      .Field("m_curveWrap", &AutoAnimateColor::m_curveWrap);
   t.Register<AutoAnimateRawImgColor>("AutoAnimateRawImgColor")
       .Field("img", &AutoAnimateRawImgColor::img)
       .Field("colors", &AutoAnimateRawImgColor::colors)
       .Field("curve", &AutoAnimateRawImgColor::curve)
-      .Field("speed", &AutoAnimateRawImgColor::speed);
+      .Field("speed", &AutoAnimateRawImgColor::speed)
+      .Field("m_curveWrap", &AutoAnimateRawImgColor::m_curveWrap);
   t.Register<AutoMoveGameObject>("AutoMoveGameObject")
       .Field("m_delay", &AutoMoveGameObject::m_delay)
       .Field("m_pause", &AutoMoveGameObject::m_pause)

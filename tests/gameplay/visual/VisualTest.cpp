@@ -277,5 +277,24 @@ TEST_F(VisualTest, AutoAnimateColorRunsTheCurveBetweenTheFirstTwoColours) {
   EXPECT_EQ(img->m_color, Color(1, 0, 0, 1));
 }
 
+TEST_F(VisualTest, AutoAnimateColorHoldsLoopsOrRunsBackAfterTheCurvesEnd) {
+  SceneObject* o = SceneObject::Create("Pulse");
+  auto* anim = o->AddComponent<AutoAnimateColor>();
+  anim->curve = Curve::Line(0, 0, 2, 1);
+  anim->speed = 2.0f;
+  struct Case {
+    CurveWrap wrap;
+    float time, blend;
+  } cases[] = {
+      {CurveWrap::Clamp, 0.5f, 0.5f},      {CurveWrap::Clamp, 1.5f, 1.0f},      {CurveWrap::Loop, 0.5f, 0.5f},
+      {CurveWrap::Loop, 1.5f, 0.5f},       {CurveWrap::Loop, 2.25f, 0.25f},     {CurveWrap::PingPong, 1.5f, 0.5f},
+      {CurveWrap::PingPong, 1.25f, 0.75f}, {CurveWrap::PingPong, 2.25f, 0.25f}, {CurveWrap::Loop, -0.25f, 0.75f},
+  };
+  for (const Case& c : cases) {
+    anim->m_curveWrap = c.wrap;
+    EXPECT_NEAR(anim->Blend(c.time), c.blend, 1e-4f) << int(c.wrap) << " at " << c.time;
+  }
+}
+
 }  // namespace
 }  // namespace Nubra
