@@ -263,6 +263,9 @@ class Log {
   static bool IsCreated();
   static bool IsConstructing();
 
+  template <class C>
+  static constexpr bool ContextPointer = std::is_pointer_v<C>&& std::is_convertible_v<C, LogContext>;
+
   static void Info(const LogSite& site, std::string_view message, uint32_t priority = 0, LogContext context = nullptr) {
     logger().Log(message, priority, Severity::Info, site, context);
   }
@@ -293,27 +296,61 @@ class Log {
 
   template <class... A>
   static void InfoFormat(const LogSite& site, std::string_view format, const A&... args) {
-    Format(site, 0, Severity::Info, format, args...);
+    Format(site, 0, Severity::Info, nullptr, format, args...);
   }
   template <class... A>
   static void InfoFormat(const LogSite& site, uint32_t priority, std::string_view format, const A&... args) {
-    Format(site, priority, Severity::Info, format, args...);
+    Format(site, priority, Severity::Info, nullptr, format, args...);
   }
   template <class... A>
   static void WarningFormat(const LogSite& site, std::string_view format, const A&... args) {
-    Format(site, 0, Severity::Warning, format, args...);
+    Format(site, 0, Severity::Warning, nullptr, format, args...);
   }
   template <class... A>
   static void WarningFormat(const LogSite& site, uint32_t priority, std::string_view format, const A&... args) {
-    Format(site, priority, Severity::Warning, format, args...);
+    Format(site, priority, Severity::Warning, nullptr, format, args...);
   }
   template <class... A>
   static void ErrorFormat(const LogSite& site, std::string_view format, const A&... args) {
-    Format(site, 0, Severity::Error, format, args...);
+    Format(site, 0, Severity::Error, nullptr, format, args...);
   }
   template <class... A>
   static void ErrorFormat(const LogSite& site, uint32_t priority, std::string_view format, const A&... args) {
-    Format(site, priority, Severity::Error, format, args...);
+    Format(site, priority, Severity::Error, nullptr, format, args...);
+  }
+
+  // The same with the engine object the console links the message to.
+  template <class C, class... A>
+  requires ContextPointer<C>
+  static void InfoFormat(const LogSite& site, C context, std::string_view format, const A&... args) {
+    Format(site, 0, Severity::Info, context, format, args...);
+  }
+  template <class C, class... A>
+  requires ContextPointer<C>
+  static void InfoFormat(const LogSite& site, uint32_t priority, C context, std::string_view format, const A&... args) {
+    Format(site, priority, Severity::Info, context, format, args...);
+  }
+  template <class C, class... A>
+  requires ContextPointer<C>
+  static void WarningFormat(const LogSite& site, C context, std::string_view format, const A&... args) {
+    Format(site, 0, Severity::Warning, context, format, args...);
+  }
+  template <class C, class... A>
+  requires ContextPointer<C>
+  static void WarningFormat(const LogSite& site, uint32_t priority, C context, std::string_view format,
+                            const A&... args) {
+    Format(site, priority, Severity::Warning, context, format, args...);
+  }
+  template <class C, class... A>
+  requires ContextPointer<C>
+  static void ErrorFormat(const LogSite& site, C context, std::string_view format, const A&... args) {
+    Format(site, 0, Severity::Error, context, format, args...);
+  }
+  template <class C, class... A>
+  requires ContextPointer<C>
+  static void ErrorFormat(const LogSite& site, uint32_t priority, C context, std::string_view format,
+                          const A&... args) {
+    Format(site, priority, Severity::Error, context, format, args...);
   }
 
   static bool CanDisplayLog(Severity severity, uint32_t priority = 0) {
@@ -329,15 +366,15 @@ class Log {
 
  private:
   template <class... A>
-  static void Format(const LogSite& site, uint32_t priority, Severity severity, std::string_view format,
-                     const A&... args) {
+  static void Format(const LogSite& site, uint32_t priority, Severity severity, LogContext context,
+                     std::string_view format, const A&... args) {
     // Arguments become text only when some output shows the message.
     logger().Log(
         [&]() -> std::string {
           const std::string texts[] = {std::string(), ToLogText(args)...};
           return FormatComposite(format, std::span<const std::string>(texts + 1, sizeof...(A)));
         },
-        priority, severity, site);
+        priority, severity, site, context);
   }
 };
 

@@ -189,6 +189,25 @@ TEST_F(LoggerTest, FormatArgumentsBecomeTextOnlyWhenShown) {
   Log::RemoveConfig(errorsOnly);
 }
 
+TEST_F(LoggerTest, FormatFormsCarryTheirContextAndPriority) {
+  Platform::World world;
+  world.MakeCurrent();
+  auto* object = world.CreateObject("Receiver");
+  auto recording = Recording();
+  Log::AddConfig(recording);
+  Log::InfoFormat(LogSite{}, object, "{0} ready", 3);
+  Log::ErrorFormat(LogSite{}, 4u, object, "{0} failed", "load");
+  Log::WarningFormat(LogSite{}, 2u, "{0} plain", 1);
+  EXPECT_EQ(ConsoleLines("3 ready (object 'Receiver')"), 1u);
+  EXPECT_EQ(ConsoleLines("load failed (object 'Receiver')"), 1u);
+  EXPECT_EQ(ConsoleLines("1 plain"), 1u);
+  auto& out = OutputOf(Log::logger(), *recording);
+  ASSERT_EQ(out.lines.size(), 3u);
+  EXPECT_EQ(out.lines[1].priority, 4u);
+  EXPECT_EQ(out.lines[1].severity, Severity::Error);
+  Log::RemoveConfig(recording);
+}
+
 TEST_F(LoggerTest, OutputsArePerOutputClassAndShared) {
   RecordingOutput::instances = 0;
   auto a = Recording();
