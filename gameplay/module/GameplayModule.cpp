@@ -95,6 +95,18 @@ DriveTestFlow& Flow() {
   return *DriveTestFlow::current;
 }
 
+FXManager& Fx() {
+  if (!FXManager::Instance) throw std::invalid_argument("no effects manager in the scene");
+  return *FXManager::Instance;
+}
+
+int IntField(const nlohmann::json& s, const char* name, int lo, int hi) {
+  if (!s.contains(name) || !s[name].is_number_integer() || s[name].get<int>() < lo || s[name].get<int>() > hi)
+    throw std::invalid_argument(std::string("'") + name + "' must be an integer from " + std::to_string(lo) + " to " +
+                                std::to_string(hi));
+  return s[name].get<int>();
+}
+
 SphereCarController* PlayerCar(Host& host) {
   SceneObject* o = host.world().FindWithTag("Player");
   return o ? o->GetComponent<SphereCarController>() : nullptr;
@@ -126,6 +138,32 @@ void RegisterGameplayModule(Host& host) {
     Flow().m_vibration = s["on"].get<bool>();
     Flow().m_ownPlayer = true;
   });
+  // The effects the game flow and the panels ask for, reachable from a script until they do.
+  a.Register("haptic", "one haptic {\"type\": 0 selection .. 8 soft impact, 9 none}",
+             [](const nlohmann::json& s) { Fx().LaunchVibration(HapticTypes(IntField(s, "type", 0, 9))); });
+  a.Register("shake", "shake the screen {\"preset\": N}",
+             [](const nlohmann::json& s) { Fx().ShakeScreen(IntField(s, "preset", 0, 1000)); });
+  a.Register("upgrade_particles", "upgrade burst on the player's car {\"type\": 0 weapon | 1 armour | 2 money}",
+             [&host](const nlohmann::json& s) {
+               int type = IntField(s, "type", 0, 2);
+               SphereCarController* car = PlayerCar(host);
+               Fx().SpawnUpgradeParticles(type, car ? car->position() : Vector3{});
+             });
+  a.Register("confetti", "confetti in front of the main camera",
+             [](const nlohmann::json&) { Fx().SpawnConffetiOnCameraPos(); });
+  a.Register("fade_in", "fade in after {\"delay\": seconds} (0 by default)", [](const nlohmann::json& s) {
+    if (s.contains("delay") && (!s["delay"].is_number() || s["delay"].get<double>() < 0))
+      throw std::invalid_argument("'delay' must be a number of seconds, 0 or more");
+    FXManager& fx = Fx();
+    FXManager::onFadeInFinishedAction = [] { EventsFile::Write("fade_in_finished"); };
+    fx.FadeIn(s.value("delay", 0.0f));
+  });
+  a.Register("fade_out", "fade out", [](const nlohmann::json&) {
+    FXManager& fx = Fx();
+    FXManager::onFadeOutFinishedAction = [] { EventsFile::Write("fade_out_finished"); };
+    fx.FadeOut();
+  });
+  a.Register("black_screen", "show the black screen", [](const nlohmann::json&) { Fx().ShowBlackScreen(); });
   host.onEverySecond.Subscribe([&host] {
     if (SphereCarController* car = PlayerCar(host)) {
       Vector3 p = car->position();
