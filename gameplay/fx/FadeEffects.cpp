@@ -61,29 +61,29 @@ Routine ImageFadeEffect::Animate(float from, float to, float fadeTime, std::func
   if (onComplete) onComplete();
 }
 
-void FadeManager::OnCreate() {
-  if (!s_instance) s_instance = this;
+namespace {
+BaseFadeEffect* Effect() {
+  FadeManager* m = FadeManager::Instance();
+  return m ? m->m_fadeEffect.get() : nullptr;
 }
-void FadeManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
-}
+}  // namespace
 
 void FadeManager::FadeIn(float fadeTime, std::function<void()> onComplete, bool blockRaycast) {
-  BaseFadeEffect* e = s_instance ? s_instance->m_fadeEffect.get() : nullptr;
+  BaseFadeEffect* e = Effect();
   if (e)
     e->FadeIn(fadeTime, std::move(onComplete), blockRaycast);
   else if (onComplete)
     onComplete();
 }
 void FadeManager::FadeOut(float fadeTime, std::function<void()> onComplete, bool blockRaycast) {
-  BaseFadeEffect* e = s_instance ? s_instance->m_fadeEffect.get() : nullptr;
+  BaseFadeEffect* e = Effect();
   if (e)
     e->FadeOut(fadeTime, std::move(onComplete), blockRaycast);
   else if (onComplete)
     onComplete();
 }
 void FadeManager::ShowBlackScreen() {
-  if (BaseFadeEffect* e = s_instance ? s_instance->m_fadeEffect.get() : nullptr) e->ShowBlackScreen();
+  if (BaseFadeEffect* e = Effect()) e->ShowBlackScreen();
 }
 
 }  // namespace Nubra

@@ -3,6 +3,7 @@
 // every fade at once; ImageFadeEffect animates the alpha of a full-screen image.
 #include <functional>
 
+#include "app/utility/Singleton.h"
 #include "platform/effects/FadeImage.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SceneObject.h"
@@ -33,22 +34,16 @@ class ImageFadeEffect : public BaseFadeEffect {
   Platform::RoutineHandle m_running;
 };
 
-class FadeManager : public Platform::Component {
+// One per game: a second one destroys its own scene object at creation.
+class FadeManager : public Singleton<FadeManager> {
  public:
   Platform::Ref<BaseFadeEffect> m_fadeEffect;
 
-  static FadeManager* instance() { return s_instance; }
+  static FadeManager* instance() { return Instance(); }
   // Without a manager or an effect the fade completes at once, so callbacks still run.
   static void FadeIn(float fadeTime, std::function<void()> onComplete, bool blockRaycast);
   static void FadeOut(float fadeTime, std::function<void()> onComplete, bool blockRaycast);
   static void ShowBlackScreen();
-
-  ~FadeManager() override { OnDestroy(); }
-  void OnCreate() override;
-  void OnDestroy() override;
-
- private:
-  static inline FadeManager* s_instance = nullptr;
 };
 
 }  // namespace Nubra

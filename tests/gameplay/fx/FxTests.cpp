@@ -84,6 +84,21 @@ TEST_F(FxTest, ASecondManagerDestroysItself) {
   EXPECT_FALSE(ref);
 }
 
+TEST_F(FxTest, ASecondFadeManagerDestroysItsObjectAndTheNextOneAfterTheFirstTakesOver) {
+  SceneObject* first = world.CreateObject("Fades");
+  auto* manager = first->AddComponent<FadeManager>();
+  Ref<SceneObject> second = world.CreateObject("Fades2");
+  second->AddComponent<FadeManager>();
+  Steps(1);
+  EXPECT_EQ(FadeManager::instance(), manager);
+  EXPECT_FALSE(second);
+  Destroy(first);
+  Steps(1);
+  EXPECT_EQ(FadeManager::instance(), nullptr);
+  auto* next = world.CreateObject("Fades3")->AddComponent<FadeManager>();
+  EXPECT_EQ(FadeManager::instance(), next);
+}
+
 TEST_F(FxTest, FadeCallbacksAreOneShotAndFadeInWaitsItsDelay) {
   // No fade manager: the fades complete at once and the callbacks still run.
   int outs = 0, ins = 0;
