@@ -95,6 +95,21 @@ TEST_F(DrivingStateTest, SteeringTurnsTheFrontWheelsLeansTheBodyAndSpinsTheWheel
   EXPECT_NEAR(Quaternion::Angle(before, model->transform().localRotation()), car->currentSpeed * 10.0f, 0.5f);
 }
 
+TEST_F(DrivingStateTest, PushAndSteeringTorqueDoNotDependOnTheMass) {
+  Ground();
+  SphereCarController* light = Car({-10, 0.3f, 0});
+  SphereCarController* heavy = Car({10, 0.3f, 0});
+  Steps(1);
+  heavy->carRB()->SetMass(200.0f);
+  for (SphereCarController* c : {light, heavy}) c->Init();
+  Steps(60);
+  for (SphereCarController* c : {light, heavy}) c->SetMoveInput({0.5f, 1});
+  Steps(60);
+  EXPECT_NEAR(heavy->currentSpeed, light->currentSpeed, 0.05f * light->currentSpeed);
+  EXPECT_NEAR(heavy->transform().eulerAngles().y, light->transform().eulerAngles().y, 2.0f);
+  EXPECT_GT(light->transform().eulerAngles().y, 5.0f);
+}
+
 TEST_F(DrivingStateTest, EquippingACarRebuildsThePlayersModelOtherContentDoesNot) {
   nlohmann::json heavy = Strip(Load("gameplay/car_model_default"));
   heavy["components"][0]["mass"] = 250;
