@@ -42,7 +42,11 @@ void SphereCarController::OnStart() {
   m_reviveSub = GameFlowEvents::onRevive().Subscribe([this] { OnRevive(); });
 }
 
-void SphereCarController::OnDisable() { m_isInit = false; }
+void SphereCarController::OnDisable() {
+  m_isInit = false;
+  // Disabling stops a running acceleration ramp: never leave the car stuck at part of its push.
+  if (CarModel* m = m_carModel.get()) m_moveSpeed = m->maxSpeed();
+}
 
 void SphereCarController::OnDestroy() {
   GameFlowEvents::onLevelStart().Unsubscribe(m_levelStartSub);

@@ -31,6 +31,15 @@ void FXManager::OnCreate() {
   }
 }
 
+void FXManager::OnDisable() {
+  // Disabling stops the reset sequence: finish it here, as if the requests had paused long
+  // enough, so the throttle does not stay active for good.
+  if (m_currentVibrationResetTimer > 0) {
+    m_currentVibrationResetTimer = 0;
+    m_currentVibrationSpamTime = GameServices::Get().vibrationOnUpdateTick();
+  }
+}
+
 void FXManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }

@@ -49,6 +49,7 @@ class FXManager : public Platform::Component {
 
   ~FXManager() override { OnDestroy(); }
   void OnCreate() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

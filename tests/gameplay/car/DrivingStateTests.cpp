@@ -110,6 +110,19 @@ TEST_F(DrivingStateTest, PushAndSteeringTorqueDoNotDependOnTheMass) {
   EXPECT_GT(light->transform().eulerAngles().y, 5.0f);
 }
 
+TEST_F(DrivingStateTest, ACarDisabledDuringItsAccelerationRampComesBackAtFullPush) {
+  Ground();
+  SphereCarController* car = Car();
+  car->Init();
+  Steps(10);
+  GameFlowEvents::onRevive().Invoke();
+  Steps(30);
+  ASSERT_LT(car->m_moveSpeed, 30.0f);
+  car->sceneObject().SetActive(false);
+  car->sceneObject().SetActive(true);
+  EXPECT_FLOAT_EQ(car->m_moveSpeed, 60.0f);
+}
+
 TEST_F(DrivingStateTest, EquippingACarRebuildsThePlayersModelOtherContentDoesNot) {
   nlohmann::json heavy = Strip(Load("gameplay/car_model_default"));
   heavy["components"][0]["mass"] = 250;

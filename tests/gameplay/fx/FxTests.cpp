@@ -57,6 +57,20 @@ TEST_F(FxTest, AfterASecondWithoutRequestsTheNextOnePlaysAtOnce) {
   EXPECT_EQ(played.size(), 2u);
 }
 
+TEST_F(FxTest, DisablingTheManagerMidBurstLeavesTheThrottleReadyToPlayAtOnce) {
+  Request(10);
+  ASSERT_GT(fx->m_currentVibrationResetTimer, 0.0f);
+  fx->sceneObject().SetActive(false);
+  Steps(5);
+  fx->sceneObject().SetActive(true);
+  fx->LaunchVibrationOnUpdate(HapticTypes::Selection);
+  EXPECT_EQ(played.size(), 1u);
+  // The reset sequence runs again: after a long pause the next request plays at once too.
+  Steps(70);
+  fx->LaunchVibrationOnUpdate(HapticTypes::Selection);
+  EXPECT_EQ(played.size(), 2u);
+}
+
 TEST_F(FxTest, VibrationSettingOffPlaysNothingAndFreezesTheThrottle) {
   services.vibration = false;
   Request(90);
