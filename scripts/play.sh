@@ -6,4 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target nubra
-exec ./build/release/bin/nubra "$@"
+args=("$@")
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+  # No screen: the headless demo drives the car through the drive test and prints its summary.
+  args=(--headless --script data/gameplay/drive_test_scenario.json)
+fi
+exec ./build/release/bin/nubra "${args[@]}"
