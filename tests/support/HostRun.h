@@ -40,6 +40,18 @@ inline int RunHost(Platform::Host& host, const std::vector<std::string>& args) {
   return host.Run(static_cast<int>(argv.size()), argv.data());
 }
 
+// A headless run kept inside `dir`: designer data from dir/data, player data in dir/save,
+// events in dir/events.jsonl.
+inline std::vector<std::string> HeadlessArgs(const std::filesystem::path& dir) {
+  return {"--headless",
+          "--data",
+          (dir / "data").string(),
+          "--save-dir",
+          (dir / "save").string(),
+          "--events",
+          (dir / "events.jsonl").string()};
+}
+
 // Every line of an events file, parsed.
 inline std::vector<nlohmann::json> ReadEventLines(const std::filesystem::path& file) {
   std::vector<nlohmann::json> events;

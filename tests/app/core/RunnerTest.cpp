@@ -49,8 +49,8 @@ class RunnerTest : public ::testing::Test {
     Mireo::VidavIzudid::RegisterSdkModule(host);
     RegisterAppModule(host);
     host.SetStartScene("Boot");
-    args.insert(args.begin(), {"--headless", "--data", (dir / "data").string(), "--save-dir", (dir / "save").string(),
-                               "--events", (dir / "events.jsonl").string()});
+    std::vector<std::string> common = Testing::HeadlessArgs(dir);
+    args.insert(args.begin(), common.begin(), common.end());
     testing::internal::CaptureStdout();
     int code = Testing::RunHost(host, args);
     testing::internal::GetCapturedStdout();

@@ -44,17 +44,8 @@ class AssetsRunnerTest : public ::testing::Test {
     Vantor::Core::Reset();
     std::ofstream(dir / "script.json") << script.dump();
     fs::remove(dir / "events.jsonl");
-    std::vector<std::string> args = {"--headless",
-                                     "--seconds",
-                                     "2",
-                                     "--data",
-                                     (dir / "data").string(),
-                                     "--save-dir",
-                                     (dir / "save").string(),
-                                     "--events",
-                                     (dir / "events.jsonl").string(),
-                                     "--script",
-                                     (dir / "script.json").string()};
+    std::vector<std::string> args = Testing::HeadlessArgs(dir);
+    args.insert(args.end(), {"--seconds", "2", "--script", (dir / "script.json").string()});
     {
       Platform::Host host;
       Vantor::RegisterFrameworkModule(host);

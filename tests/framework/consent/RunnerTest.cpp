@@ -45,17 +45,8 @@ class ConsentRunnerTest : public ::testing::Test {
     Vantor::Privacy::PrivacyPolicyView::ResetPendingDialog();
     std::ofstream(dir / "script.json") << script.dump();
     fs::remove(dir / "events.jsonl");
-    std::vector<std::string> args = {"--headless",
-                                     "--seconds",
-                                     "3",
-                                     "--data",
-                                     (dir / "data").string(),
-                                     "--save-dir",
-                                     (dir / "save").string(),
-                                     "--events",
-                                     (dir / "events.jsonl").string(),
-                                     "--script",
-                                     (dir / "script.json").string()};
+    std::vector<std::string> args = Testing::HeadlessArgs(dir);
+    args.insert(args.end(), {"--seconds", "3", "--script", (dir / "script.json").string()});
     args.insert(args.end(), extra.begin(), extra.end());
     int rc;
     {
