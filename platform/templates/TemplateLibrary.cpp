@@ -110,6 +110,7 @@ class TemplateBuilder {
 
     SceneObject* o = m_world.CreateObject("Object", parent);
     if (!parent) o->SetActive(false);  // no lifecycle until every field is set
+    if (!m_firstRoot) m_firstRoot = o;
     scope.objects.emplace(path, o);
     ApplyObjectSettings(node, *o, where);
     if (overrides) ApplyObjectSettings(*overrides, *o, where);
@@ -188,6 +189,10 @@ class TemplateBuilder {
   World& m_world;
   int m_depth;
   std::vector<PendingFields> m_pending;
+
+ public:
+  // The first object built, so a build that fails halfway can be taken down whole.
+  SceneObject* m_firstRoot = nullptr;
 };
 
 namespace {
@@ -261,7 +266,8 @@ const json* TemplateLibrary::Tree(const std::string& id) const {
   return it == m_templates.end() ? nullptr : &it->second.tree;
 }
 
-SceneObject* TemplateLibrary::InstantiateTree(const json& tree, const std::string& origin, Transform* parent) {
+SceneObject* TemplateLibrary::Build(const json& tree, const std::string& origin, Transform* parent,
+                                    const std::optional<Pose>& pose) {
   World& world = World::Current();
   TemplateBuilder builder(*this, m_types, world);
   SceneObject* root = nullptr;
@@ -270,12 +276,20 @@ SceneObject* TemplateLibrary::InstantiateTree(const json& tree, const std::strin
     builder.ApplyFields();
   } catch (const TemplateError& e) {
     Console::Error(e.what());
-    if (root) world.Destroy(root);
+    if (builder.m_firstRoot) world.Destroy(builder.m_firstRoot);
     return nullptr;
   }
   if (parent) root->transform().SetParent(parent, false);
+  if (pose && pose->worldSpace)
+    root->transform().SetPositionAndRotation(pose->position, pose->rotation);
+  else if (pose)
+    root->transform().SetLocalPositionAndRotation(pose->position, pose->rotation);
   root->SetActive(RootActive(tree, nullptr));
   return root;
+}
+
+SceneObject* TemplateLibrary::InstantiateTree(const json& tree, const std::string& origin, Transform* parent) {
+  return Build(tree, origin, parent, std::nullopt);
 }
 
 SceneObject* TemplateLibrary::Instantiate(const std::string& id, Transform* parent) {
@@ -284,7 +298,7 @@ SceneObject* TemplateLibrary::Instantiate(const std::string& id, Transform* pare
     Console::Error("No template has the id '" + id + "'");
     return nullptr;
   }
-  return InstantiateTree(*tree, m_templates.at(id).origin, parent);
+  return Build(*tree, m_templates.at(id).origin, parent, std::nullopt);
 }
 
 SceneObject* TemplateLibrary::Instantiate(const std::string& id, Transform* parent, Vector3 position,
@@ -294,23 +308,7 @@ SceneObject* TemplateLibrary::Instantiate(const std::string& id, Transform* pare
     Console::Error("No template has the id '" + id + "'");
     return nullptr;
   }
-  World& world = World::Current();
-  TemplateBuilder builder(*this, m_types, world);
-  SceneObject* root = nullptr;
-  try {
-    root = builder.BuildScope(*tree, m_templates.at(id).origin, nullptr, nullptr);
-    builder.ApplyFields();
-  } catch (const TemplateError& e) {
-    Console::Error(e.what());
-    return nullptr;
-  }
-  if (parent) root->transform().SetParent(parent, false);
-  if (worldSpace)
-    root->transform().SetPositionAndRotation(position, rotation);
-  else
-    root->transform().SetLocalPositionAndRotation(position, rotation);
-  root->SetActive(RootActive(*tree, nullptr));
-  return root;
+  return Build(*tree, m_templates.at(id).origin, parent, Pose{position, rotation, worldSpace});
 }
 
 }  // namespace Platform

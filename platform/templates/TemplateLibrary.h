@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,7 +63,14 @@ class TemplateLibrary {
     std::string origin;
     bool checked = false;
   };
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    bool worldSpace;
+  };
   void Check(const std::string& id, Entry& entry);
+  SceneObject* Build(const nlohmann::json& tree, const std::string& origin, Transform* parent,
+                     const std::optional<Pose>& pose);
 
   TypeRegistry& m_types;
   std::map<std::string, Entry> m_templates;

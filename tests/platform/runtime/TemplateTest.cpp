@@ -121,6 +121,15 @@ TEST_F(TemplateTest, InactiveRootsAndChildrenKeepTheirFlags) {
   EXPECT_FALSE(o->transform().Find("Off")->sceneObject().activeSelf());
 }
 
+TEST_F(TemplateTest, AnInstanceThatFailsHalfwayLeavesNothingBehind) {
+  TemplateLibrary lib(types);
+  // Added without a check: the error only shows while the instance is being built.
+  lib.Add("broken", json::parse(R"({"name": "B", "children": [{"name": "C", "components": [{"type": "Nope"}]}]})"));
+  EXPECT_EQ(lib.Instantiate("broken"), nullptr);
+  world.FlushDestroyed();
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
 TEST_F(TemplateTest, ValidationLeavesTheCurrentWorldUntouched) {
   TemplateLibrary lib(types);
   lib.Add("t", json{{"name", "T"}});
