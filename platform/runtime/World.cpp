@@ -355,21 +355,27 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         ScheduleWait(e.routine.innermost().promise());
       break;
     }
-  if (m_runningRoutine == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead; });
+  CompactRoutines();
   return {id};
 }
 
 void World::StopRoutine(RoutineHandle handle) {
   for (auto& e : m_routines)
     if (e.id == handle.id) e.dead = true;
-  if (m_runningRoutine == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead; });
+  CompactRoutines();
 }
 
 void World::StopAllRoutines(Component& owner) {
   bool any = false;
   for (auto& e : m_routines)
     if (e.owner == &owner && !e.dead) e.dead = any = true;
-  if (any && m_runningRoutine == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead; });
+  if (any) CompactRoutines();
+}
+
+// Stopped routines leave the list (and their frames are freed) only when none is running,
+// so a routine that stops itself is never destroyed while it executes.
+void World::CompactRoutines() {
+  if (m_runningRoutine == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead; });
 }
 
 bool World::IsRoutineRunning(RoutineHandle handle) const {
@@ -424,7 +430,7 @@ void World::ResumeRoutines(RoutinePhase phase) {
     else
       ScheduleWait(e.routine.innermost().promise());
   }
-  if (m_runningRoutine == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead; });
+  CompactRoutines();
 }
 
 }  // namespace Platform

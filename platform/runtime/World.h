@@ -130,6 +130,7 @@ class World {
   void ResumeRoutines(RoutinePhase phase);
   bool IsWaitOver(const RoutinePromise& p, RoutinePhase phase) const;
   void ScheduleWait(RoutinePromise& p) const;
+  void CompactRoutines();
   void DestroyNow(SceneObject* object);
   void DestroyComponentNow(Component* component);
   void CompleteSceneLoad();
