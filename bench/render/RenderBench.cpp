@@ -6,22 +6,16 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "gameplay/camera/CameraModule.h"
-#include "gameplay/module/GameplayModule.h"
-#include "gameplay/visual/VisualModule.h"
 #include "platform/camera/Camera.h"
-#include "platform/demo/DemoModule.h"
-#include "platform/effects/EffectsModule.h"
 #include "platform/host/Host.h"
-#include "platform/input/InputModule.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Paths.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/runtime/Layers.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "tools/modules/AllModules.h"
 
 namespace {
 
@@ -73,14 +67,7 @@ void BM_DriveTest(benchmark::State& state) {
     return;
   }
   Host host;
-  RegisterDemoModule(host);
-  RegisterPhysicsModule(host);
-  RegisterInputModule(host);
-  RegisterEffectsModule(host);
-  RegisterRenderModule(host);
-  Nubra::RegisterCameraModule(host);
-  Nubra::RegisterGameplayModule(host);
-  Nubra::RegisterVisualModule(host);
+  Nubra::RegisterAllModules(host);
   fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
   Paths::SetDataPath(data);
   if (auto text = ReadWholeFile(data / "layers.json")) {
@@ -88,14 +75,7 @@ void BM_DriveTest(benchmark::State& state) {
     for (size_t i = 0; i < doc["layers"].size() && i < Layers::Count; ++i)
       Layers::Define(int(i), doc["layers"][i].get<std::string>());
   }
-  // Only the drive test's templates: other folders name types this benchmark does not register.
-  for (const char* folder : {"gameplay", "demo"})
-    for (auto& e : fs::recursive_directory_iterator(data / "templates" / folder)) {
-      if (e.path().extension() != ".json") continue;
-      std::string id = fs::relative(e.path(), data / "templates").replace_extension().generic_string();
-      host.templates().Add(id, nlohmann::json::parse(*ReadWholeFile(e.path())), e.path().string());
-    }
-  host.templates().Validate();
+  host.templates().LoadFolder(data / "templates");
   World& world = host.world();
   world.MakeCurrent();
   host.templates().Instantiate("gameplay/drive_test");

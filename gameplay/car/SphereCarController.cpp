@@ -30,29 +30,22 @@ bool SphereCarController::isRighting() const { return m_righting && world().IsRo
 void SphereCarController::OnStart() {
   if (isPlayer()) {
     UpdateCarModel();
-    m_levelStartSub = GameFlowEvents::onLevelStart().Subscribe([this] { Init(); });
-    m_equipSub = GameDatas::onEquipUnlockableContent.Subscribe(
-        [this](const UnlockableContent& c) { OnEquipUnlockableContent(int(c.unlockableContentType)); });
+    m_levelStartSub = Listen(GameFlowEvents::onLevelStart(), [this] { Init(); });
+    m_equipSub = Listen(GameDatas::onEquipUnlockableContent,
+                        [this](const UnlockableContent& c) { OnEquipUnlockableContent(int(c.unlockableContentType)); });
   } else if (GameServices::Get().state() == GameState::InGame) {
     m_isInit = true;
   } else {
-    m_levelStartSub = GameFlowEvents::onLevelStart().Subscribe([this] { Init(); });
+    m_levelStartSub = Listen(GameFlowEvents::onLevelStart(), [this] { Init(); });
   }
-  m_levelEndSub = GameFlowEvents::onLevelEnd().Subscribe([this](bool won) { OnLevelEnd(won); });
-  m_reviveSub = GameFlowEvents::onRevive().Subscribe([this] { OnRevive(); });
+  m_levelEndSub = Listen(GameFlowEvents::onLevelEnd(), [this](bool won) { OnLevelEnd(won); });
+  m_reviveSub = Listen(GameFlowEvents::onRevive(), [this] { OnRevive(); });
 }
 
 void SphereCarController::OnDisable() {
   m_isInit = false;
   // Disabling stops a running acceleration ramp: never leave the car stuck at part of its push.
   if (CarModel* m = m_carModel.get()) m_moveSpeed = m->maxSpeed();
-}
-
-void SphereCarController::OnDestroy() {
-  GameFlowEvents::onLevelStart().Unsubscribe(m_levelStartSub);
-  GameDatas::onEquipUnlockableContent.Unsubscribe(m_equipSub);
-  GameFlowEvents::onLevelEnd().Unsubscribe(m_levelEndSub);
-  GameFlowEvents::onRevive().Unsubscribe(m_reviveSub);
 }
 
 // --- Model -------------------------------------------------------------------------------

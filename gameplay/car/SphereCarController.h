@@ -65,13 +65,10 @@ class SphereCarController : public Platform::Component {
   void OnLevelEnd(bool won);
   void OnRevive();
 
-  // Teardown of a whole world skips the destroy step: never leave handlers behind.
-  ~SphereCarController() override { OnDestroy(); }
   void OnStart() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
   void OnDisable() override;
-  void OnDestroy() override;
   void OnCollisionEnter(const Platform::Collision& c) override;
   void OnTriggerEnter(Platform::Collider& other) override;
 
@@ -85,7 +82,7 @@ class SphereCarController : public Platform::Component {
   Platform::Routine RightCar(Platform::Quaternion target);
   Platform::Routine AccelerationRamp();
 
-  Platform::SubscriptionId m_levelStartSub = 0, m_levelEndSub = 0, m_reviveSub = 0, m_equipSub = 0;
+  Platform::ScopedSubscription m_levelStartSub, m_levelEndSub, m_reviveSub, m_equipSub;
   Platform::RoutineHandle m_righting;
   Platform::RoutineHandle m_ramp;
 };

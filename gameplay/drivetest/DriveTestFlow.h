@@ -52,7 +52,6 @@ class DriveTestFlow : public Platform::Component, public GameServices {
   void AddGrab() override { ++grabs; }
   void LevelFailed() override;
 
-  ~DriveTestFlow() override { OnDestroy(); }
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;

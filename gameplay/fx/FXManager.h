@@ -47,7 +47,6 @@ class FXManager : public Platform::Component {
   void FadeOut();
   void ShowBlackScreen();
 
-  ~FXManager() override { OnDestroy(); }
   void OnCreate() override;
   void OnDisable() override;
   void OnDestroy() override;

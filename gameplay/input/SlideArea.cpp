@@ -12,15 +12,15 @@ using namespace Platform;
 
 void SlideArea::OnEnable() {
   m_touchCount = 0;
-  m_down = Input::onPointerDown().Subscribe([this](const PointerEvent& e) { OnPointerDown(e); });
-  m_move = Input::onPointerMove().Subscribe([this](const PointerEvent& e) { OnDrag(e); });
-  m_up = Input::onPointerUp().Subscribe([this](const PointerEvent& e) { OnPointerUp(e); });
+  m_down = Listen(Input::onPointerDown(), [this](const PointerEvent& e) { OnPointerDown(e); });
+  m_move = Listen(Input::onPointerMove(), [this](const PointerEvent& e) { OnDrag(e); });
+  m_up = Listen(Input::onPointerUp(), [this](const PointerEvent& e) { OnPointerUp(e); });
 }
 
 void SlideArea::OnDisable() {
-  Input::onPointerDown().Unsubscribe(m_down);
-  Input::onPointerMove().Unsubscribe(m_move);
-  Input::onPointerUp().Unsubscribe(m_up);
+  m_down.Reset();
+  m_move.Reset();
+  m_up.Reset();
 }
 
 void SlideArea::OnStart() {

@@ -7,6 +7,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector4.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
 
 namespace Nubra {
 
@@ -34,7 +35,6 @@ class SlideArea : public Platform::Component {
   void OnDrag(const Platform::PointerEvent& e);
   void OnPointerUp(const Platform::PointerEvent& e);
 
-  ~SlideArea() override { OnDisable(); }
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;
@@ -44,7 +44,7 @@ class SlideArea : public Platform::Component {
   bool Inside(Platform::Vector2 p) const;
   void UpdateTouch(Platform::Vector2 p);
   int FindPointer(int pointerId) const;
-  Platform::SubscriptionId m_down = 0, m_move = 0, m_up = 0;
+  Platform::ScopedSubscription m_down, m_move, m_up;
   // The fingers that pressed inside the area: only their drags and releases count, each once.
   static constexpr int kMaxPointers = 10;
   std::array<int, kMaxPointers> m_pointers{};
@@ -56,7 +56,6 @@ class InputManager : public Platform::Component {
   Platform::Ref<SlideArea> m_slideArea;
   float m_sensitivity = 1.0f;
   bool isMoving() const { return m_slideArea && m_slideArea->isMoving(); }
-  ~InputManager() override { OnDestroy(); }
   void OnCreate() override;
   void OnDestroy() override;
 };

@@ -53,6 +53,8 @@ Host::Host()
 }
 
 Host::~Host() {
+  // A host that never ran still takes its world down with the lifecycle.
+  if (m_world) m_world->UnloadAll();
   EventsFile::Close();
   Console::SetSink(nullptr);
   if (s_instance == this) s_instance = nullptr;
@@ -259,6 +261,9 @@ void Host::Shutdown() {
   json summary = Snapshot();
   EventsFile::Write("summary", summary);
   if (m_run.headless) std::cout << summary.dump(2) << std::endl;
+  // Process end: every object leaves as in a scene unload, so the root's save on
+  // destruction and the SDK's destroyed flag run while the events file is open.
+  m_world->UnloadAll();
   EventsFile::Close();
 }
 

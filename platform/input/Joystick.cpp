@@ -9,25 +9,18 @@ Event<>& Joystick::onPointerDown() {
   return e;
 }
 
-// Worlds torn down without the disable step must not leave handlers behind.
-Joystick::~Joystick() {
-  Input::onPointerDown().Unsubscribe(m_down);
-  Input::onPointerMove().Unsubscribe(m_move);
-  Input::onPointerUp().Unsubscribe(m_up);
-}
-
 void Joystick::OnCreate() { ShowBackground(false); }
 
 void Joystick::OnEnable() {
-  m_down = Input::onPointerDown().Subscribe([this](const PointerEvent& e) { Down(e); });
-  m_move = Input::onPointerMove().Subscribe([this](const PointerEvent& e) { Move(e); });
-  m_up = Input::onPointerUp().Subscribe([this](const PointerEvent& e) { Up(e); });
+  m_down = Listen(Input::onPointerDown(), [this](const PointerEvent& e) { Down(e); });
+  m_move = Listen(Input::onPointerMove(), [this](const PointerEvent& e) { Move(e); });
+  m_up = Listen(Input::onPointerUp(), [this](const PointerEvent& e) { Up(e); });
 }
 
 void Joystick::OnDisable() {
-  Input::onPointerDown().Unsubscribe(m_down);
-  Input::onPointerMove().Unsubscribe(m_move);
-  Input::onPointerUp().Unsubscribe(m_up);
+  m_down.Reset();
+  m_move.Reset();
+  m_up.Reset();
   m_pressed = false;
   m_direction = {};
   ShowBackground(false);

@@ -26,7 +26,6 @@ class Joystick : public Component {
   // The game allows the background only in play; allowing it during a press shows it.
   void SetBackgroundAllowed(bool allowed);
 
-  ~Joystick() override;
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -43,7 +42,7 @@ class Joystick : public Component {
   int m_pointerId = 0;  // the finger that placed the stick; other fingers neither steer nor release it
   bool m_allowed = false;
   bool m_backgroundVisible = false;
-  SubscriptionId m_down = 0, m_move = 0, m_up = 0;
+  ScopedSubscription m_down, m_move, m_up;
 };
 
 }  // namespace Platform

@@ -17,10 +17,32 @@ World::World()
 }
 
 World::~World() {
-  // Tear down without lifecycle callbacks reaching a half-destroyed world.
-  m_routines.clear();
-  m_objects.clear();
+  UnloadAll();
   if (s_current == this) s_current = nullptr;
+}
+
+void World::UnloadAll() {
+  World* previous = s_current;
+  s_current = this;  // callbacks reach this world through World::Current()
+  m_pendingLoad.reset();
+  m_pendingLoadDone = nullptr;
+  // Like a scene unload, the active scene first, then the scene that survives loads.
+  // OnDestroy may create objects; they go in a later pass.
+  for (int pass = 0; pass < 16 && !m_objects.empty(); ++pass) {
+    for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()}) {
+      std::vector<SceneObject*> roots = scene->m_roots;
+      for (SceneObject* r : roots) Destroy(r);
+      FlushDestroyed();
+    }
+    // Roots of no scene (never expected) go too.
+    for (auto& o : m_objects)
+      if (o->IsAlive() && !o->transform().parent()) Destroy(o.get());
+    FlushDestroyed();
+  }
+  m_routines.clear();
+  m_pendingStarts.clear();
+  m_objects.clear();
+  s_current = previous ? previous : this;
 }
 
 World& World::Current() {

@@ -39,6 +39,9 @@ class World {
   void Destroy(Component* component);
   // Completes every pending destruction now; the loop calls it at the end of a frame.
   void FlushDestroyed();
+  // Destroys every object as a scene unload does (OnDisable, then OnDestroy), the
+  // active scene first, then the surviving one; the destructor and process end call it.
+  void UnloadAll();
   // Moves a root object (and its children) to the scene that survives scene loads.
   void KeepAcrossScenes(SceneObject* object);
 

@@ -222,6 +222,18 @@ TEST_F(ApplicationManagerTest, QuitAndDestructionSave) {
   EXPECT_FALSE(ApplicationManager::isInitialized());
 }
 
+// Process end tears the world down as a scene unload: the root saves what changed since
+// the last save, and the SDK object goes through its destruction too.
+TEST_F(ApplicationManagerTest, TearingTheWorldDownSavesAndDestroysTheSdk) {
+  Platform::UtcClock::Set(kJune15Noon);
+  Boot();
+  ApplicationManager::datas().SetKeyCount(5);
+  EXPECT_FALSE(Mireo::VidavIzudid::QZSDK::wasDestroyed);
+  world.reset();
+  EXPECT_EQ(FileRecord().keyCount, 5);
+  EXPECT_TRUE(Mireo::VidavIzudid::QZSDK::wasDestroyed);
+}
+
 TEST_F(ApplicationManagerTest, ASceneManagerWithoutARootLoadsTheBootScene) {
   bool bootBuilt = false;
   world->RegisterScene("Boot", [&](Platform::World& w, Platform::Scene&) {

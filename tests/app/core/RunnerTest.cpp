@@ -4,14 +4,10 @@
 
 #include <fstream>
 
-#include "app/core/AppModule.h"
-#include "platform/audio/AudioMixer.h"
 #include "platform/host/Host.h"
-#include "platform/network/Reachability.h"
-#include "platform/remoteconfig/RemoteConfigStandIn.h"
-#include "sdk/facade/SdkModule.h"
 #include "tests/app/core/AppTestSupport.h"
 #include "tests/support/HostRun.h"
+#include "tools/modules/AllModules.h"
 
 namespace Nubra::Test {
 namespace {
@@ -42,12 +38,7 @@ class RunnerTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     ResetProcessState();
     Platform::Host host;
-    Platform::RegisterAudioModule(host);
-    Platform::RegisterNetworkModule(host);
-    Platform::RegisterRemoteConfigModule(host);
-    Platform::RegisterUtcClockModule(host);
-    Mireo::VidavIzudid::RegisterSdkModule(host);
-    RegisterAppModule(host);
+    RegisterAllModules(host);
     host.SetStartScene("Boot");
     std::vector<std::string> common = Testing::HeadlessArgs(dir);
     args.insert(args.begin(), common.begin(), common.end());

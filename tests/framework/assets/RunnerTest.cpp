@@ -15,6 +15,7 @@
 #include "platform/runtime/Console.h"
 #include "tests/platform/http/LocalServer.h"
 #include "tests/support/HostRun.h"
+#include "tools/modules/AllModules.h"
 
 #include <stb_image_write.h>
 
@@ -48,8 +49,7 @@ class AssetsRunnerTest : public ::testing::Test {
     args.insert(args.end(), {"--seconds", "2", "--script", (dir / "script.json").string()});
     {
       Platform::Host host;
-      Vantor::RegisterFrameworkModule(host);
-      Vantor::Assets::RegisterAssetsModule(host);
+      Nubra::RegisterAllModules(host);
       EXPECT_EQ(Testing::RunHost(host, args), 0);
     }
     return Testing::ReadEventLines(dir / "events.jsonl");

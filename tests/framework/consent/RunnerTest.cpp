@@ -15,6 +15,7 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/runtime/Console.h"
 #include "tests/support/HostRun.h"
+#include "tools/modules/AllModules.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ class ConsentRunnerTest : public ::testing::Test {
     int rc;
     {
       Platform::Host host;
-      Vantor::RegisterFrameworkModule(host);
-      Vantor::Privacy::RegisterConsentModule(host);
+      Nubra::RegisterAllModules(host);
       rc = Testing::RunHost(host, args);
     }
     if (code) *code = rc;

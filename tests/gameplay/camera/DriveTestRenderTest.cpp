@@ -6,17 +6,10 @@
 #include <fstream>
 #include <set>
 
-#include "gameplay/camera/CameraModule.h"
-#include "gameplay/module/GameplayModule.h"
-#include "gameplay/visual/VisualModule.h"
-#include "platform/demo/DemoModule.h"
-#include "platform/effects/EffectsModule.h"
 #include "platform/host/Host.h"
-#include "platform/input/InputModule.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/render/GLContext.h"
-#include "platform/render/RenderModule.h"
 #include "tests/support/HostRun.h"
+#include "tools/modules/AllModules.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -52,26 +45,9 @@ TEST(DriveTestRender, TwoSecondsOfDrivingShowTheCarAheadOfTheFollowCamera) {
   fs::create_directories(dir);
   {
     Host host;
-    RegisterDemoModule(host);
-    RegisterPhysicsModule(host);
-    RegisterInputModule(host);
-    RegisterEffectsModule(host);
-    RegisterRenderModule(host);
-    RegisterCameraModule(host);
-    RegisterGameplayModule(host);
-    RegisterVisualModule(host);
+    Nubra::RegisterAllModules(host);
     std::ofstream(dir / "script.json") << R"([{"at": 0.3, "do": "joystick", "x": 0, "y": 1}])";
-    // The drive test's own data: its scene and the templates of the modules it uses
-    // (every scene and template is checked at boot, and this test registers only those).
-    fs::path src = fs::path(NUBRA_SOURCE_DIR) / "data", data = dir / "data";
-    fs::create_directories(data / "templates");
-    for (auto& entry : fs::directory_iterator(src))
-      if (entry.path().filename() != "scenes" && entry.path().filename() != "templates")
-        fs::copy(entry.path(), data / entry.path().filename(), fs::copy_options::recursive);
-    fs::create_directories(data / "scenes");
-    fs::copy(src / "scenes/DriveTest.json", data / "scenes/DriveTest.json");
-    for (const char* t : {"gameplay", "demo"})
-      fs::copy(src / "templates" / t, data / "templates" / t, fs::copy_options::recursive);
+    fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
     std::vector<std::string> args = {"--headless",
                                      "--data",
                                      data.string(),

@@ -166,6 +166,69 @@ TEST_F(LifecycleTest, StepListsCallOnlyTheDeclaredSteps) {
   EXPECT_THAT(journal, ElementsAre("f:frame", "l:late"));
 }
 
+// Tearing a world down is a scene unload of the active scene, then of the surviving one:
+// everything is disabled before anything is destroyed, children before parents, once each.
+TEST(WorldTeardown, RunsDisableThenDestroyOncePerComponentActiveSceneFirst) {
+  std::vector<std::string> journal;
+  {
+    World world;
+    SceneObject* kept = world.CreateObject("Kept");
+    kept->AddComponent<Recorder>(&journal, "kept");
+    world.KeepAcrossScenes(kept);
+    SceneObject* parent = world.CreateObject("Parent");
+    parent->AddComponent<Recorder>(&journal, "parent");
+    world.CreateObject("Child", &parent->transform())->AddComponent<Recorder>(&journal, "child");
+    SceneObject* hidden = world.CreateObject("Hidden");
+    hidden->AddComponent<Recorder>(&journal, "hidden");
+    hidden->SetActive(false);  // created, never enabled: destroyed without a disable
+    world.Step(0.016f);
+    journal.clear();
+  }
+  EXPECT_THAT(journal, ElementsAre("parent:disable", "child:disable", "child:destroy", "parent:destroy",
+                                   "hidden:destroy", "kept:disable", "kept:destroy"));
+}
+
+TEST(WorldTeardown, DestructionsRequestedDuringTeardownStillRunTheirLifecycle) {
+  std::vector<std::string> journal;
+  {
+    World world;
+    auto* a = world.CreateObject("A")->AddComponent<Recorder>(&journal, "a");
+    SceneObject* b = world.CreateObject("B");
+    b->AddComponent<Recorder>(&journal, "b");
+    world.KeepAcrossScenes(b);
+    journal.clear();
+    world.Destroy(a);  // pending when the world goes
+  }
+  EXPECT_THAT(journal, ElementsAre("a:disable", "a:destroy", "b:disable", "b:destroy"));
+}
+
+// A component listening through a ScopedSubscription member stops hearing the event when
+// it is destroyed, whether by itself, with its object or with its whole world.
+struct Listener : Component {
+  Listener(Event<>& e, int* calls) : m_sub(Listen(e, [calls] { ++*calls; })) {}
+  ScopedSubscription m_sub;
+};
+
+TEST(WorldTeardown, ASubscriptionHeldByADestroyedComponentIsNeverCalled) {
+  Event<> event;
+  int calls = 0;
+  {
+    World world;
+    SceneObject* o = world.CreateObject("O");
+    o->AddComponent<Listener>(event, &calls);
+    world.CreateObject("P")->AddComponent<Listener>(event, &calls);
+    event.Invoke();
+    EXPECT_EQ(calls, 2);
+    world.Destroy(o);
+    world.Step(0.016f);
+    event.Invoke();
+    EXPECT_EQ(calls, 3);
+  }
+  event.Invoke();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(event.SubscriberCount(), 0u);
+}
+
 TEST_F(LifecycleTest, TransformsCombineThroughTheHierarchy) {
   SceneObject* parent = world.CreateObject("P");
   SceneObject* child = world.CreateObject("C", &parent->transform());

@@ -1,0 +1,48 @@
+#include "tools/modules/AllModules.h"
+
+#include "app/core/AppModule.h"
+#include "framework/assets/AssetsModule.h"
+#include "framework/consent/ConsentModule.h"
+#include "framework/core/FrameworkModule.h"
+#include "gameplay/camera/CameraModule.h"
+#include "gameplay/module/GameplayModule.h"
+#include "gameplay/visual/VisualModule.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/clock/UtcClock.h"
+#include "platform/demo/DemoModule.h"
+#include "platform/effects/EffectsModule.h"
+#include "platform/host/Host.h"
+#include "platform/input/InputModule.h"
+#include "platform/navigation/NavigationModule.h"
+#include "platform/network/Reachability.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/remoteconfig/RemoteConfigStandIn.h"
+#include "platform/render/RenderModule.h"
+#include "platform/window/WindowDriver.h"
+#include "sdk/facade/SdkModule.h"
+
+namespace Nubra {
+
+void RegisterAllModules(Platform::Host& host) {
+  Platform::RegisterDemoModule(host);
+  Platform::RegisterPhysicsModule(host);
+  Platform::RegisterInputModule(host);
+  Platform::RegisterNavigationModule(host);
+  Platform::RegisterEffectsModule(host);
+  Platform::RegisterRenderModule(host);
+  Platform::RegisterWindowModule(host);
+  Platform::RegisterAudioModule(host);
+  Platform::RegisterNetworkModule(host);
+  Platform::RegisterRemoteConfigModule(host);
+  Platform::RegisterUtcClockModule(host);
+  Vantor::RegisterFrameworkModule(host);
+  Vantor::Privacy::RegisterConsentModule(host);
+  Vantor::Assets::RegisterAssetsModule(host);
+  Mireo::VidavIzudid::RegisterSdkModule(host);
+  RegisterAppModule(host);
+  RegisterCameraModule(host);
+  RegisterGameplayModule(host);
+  RegisterVisualModule(host);
+}
+
+}  // namespace Nubra
