@@ -79,18 +79,18 @@ struct OurScene {
         wheel->AddComponent<SphereCollider>()->m_radius = 0.3f;
       }
       auto* rb = car->AddComponent<RigidBody>();
-      rb->m_mass = 100;
-      rb->m_drag = 1;
-      rb->m_angularDrag = 3;
+      rb->SetMass(100);
+      rb->SetDrag(1);
+      rb->SetAngularDrag(3);
       driver->cars.push_back(rb);
     }
     for (int i = 0; i < kWalkers; ++i) {
       SceneObject* p = world.CreateObject("walker");
       p->transform().SetPosition(WalkerPos(i, 0));
       auto* cap = p->AddComponent<CapsuleCollider>();
-      cap->m_isTrigger = true;
+      cap->SetTrigger(true);
       cap->m_radius = 0.4f;
-      p->AddComponent<RigidBody>()->m_isKinematic = true;
+      p->AddComponent<RigidBody>()->SetKinematic(true);
       driver->walkers.push_back(&p->transform());
     }
   }

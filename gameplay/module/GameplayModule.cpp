@@ -51,7 +51,14 @@ void RegisterGameplayTypes(TypeRegistry& types) {
       .Field("m_carModelParent", &SphereCarController::m_carModelParent)
       .Field("m_defaultCarModel", &SphereCarController::m_defaultCarModel)
       .Field("m_airDrag", &SphereCarController::m_airDrag)
-      .Field("m_groundDrag", &SphereCarController::m_groundDrag);
+      .Field("m_groundDrag", &SphereCarController::m_groundDrag)
+      .AfterFields([](SphereCarController& car) {
+        // maxSpeed divides the push by the ground drag; drag never goes below zero.
+        if (!(car.m_groundDrag > 0.0f))
+          throw FieldError("m_groundDrag must be above 0 (the top speed divides by it), got " +
+                           std::to_string(car.m_groundDrag));
+        if (car.m_airDrag < 0.0f) throw FieldError("m_airDrag must be 0 or more, got " + std::to_string(car.m_airDrag));
+      });
   types.Register<HandlePlayerInput>("HandlePlayerInput");
   types.Register<SlideArea>("SlideArea")
       .Field("m_rect", &SlideArea::m_rect)
@@ -72,7 +79,7 @@ void RegisterGameplayTypes(TypeRegistry& types) {
       .Field("m_screenShakeHelper", &FXManager::m_screenShakeHelper);
   types.Register<BaseFadeEffect>("BaseFadeEffect").Field("m_blockModal", &BaseFadeEffect::m_blockModal);
   types.Register<ImageFadeEffect>("ImageFadeEffect")
-      .Field("m_blockModal", &ImageFadeEffect::m_blockModal)
+      .Inherit<BaseFadeEffect>("BaseFadeEffect")
       .Field("m_image", &ImageFadeEffect::m_image);
   types.Register<FadeManager>("FadeManager").Field("m_fadeEffect", &FadeManager::m_fadeEffect);
   types.Register<DriveTestFlow>("DriveTestFlow")

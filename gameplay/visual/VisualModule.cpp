@@ -62,12 +62,7 @@ void RegisterVisualModule(Host& host) {
       .Field("curve", &AutoAnimateColor::curve)
       .Field("speed", &AutoAnimateColor::speed)
       .Field("m_curveWrap", &AutoAnimateColor::m_curveWrap);
-  t.Register<AutoAnimateRawImgColor>("AutoAnimateRawImgColor")
-      .Field("img", &AutoAnimateRawImgColor::img)
-      .Field("colors", &AutoAnimateRawImgColor::colors)
-      .Field("curve", &AutoAnimateRawImgColor::curve)
-      .Field("speed", &AutoAnimateRawImgColor::speed)
-      .Field("m_curveWrap", &AutoAnimateRawImgColor::m_curveWrap);
+  t.Register<AutoAnimateRawImgColor>("AutoAnimateRawImgColor").Inherit<AutoAnimateColor>("AutoAnimateColor");
   t.Register<AutoMoveGameObject>("AutoMoveGameObject")
       .Field("m_delay", &AutoMoveGameObject::m_delay)
       .Field("m_pause", &AutoMoveGameObject::m_pause)

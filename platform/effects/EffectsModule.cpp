@@ -24,7 +24,7 @@ void RegisterEffectsTypes(TypeRegistry& types) {
       .Field("m_maxParticles", &ParticleSystem::m_maxParticles)
       .Field("m_gravityModifier", &ParticleSystem::m_gravityModifier)
       .Field("m_shapeRadius", &ParticleSystem::m_shapeRadius)
-      .Field("m_emissionEnabled", &ParticleSystem::m_emissionEnabled)
+      .Property("m_emissionEnabled", &ParticleSystem::emissionEnabled, &ParticleSystem::SetEmissionEnabled)
       .Field("m_destroyWhenDone", &ParticleSystem::m_destroyWhenDone);
   types.Register<TrailRenderer>("TrailRenderer")
       .Field("m_time", &TrailRenderer::m_time)
@@ -33,8 +33,8 @@ void RegisterEffectsTypes(TypeRegistry& types) {
       .Field("m_startColor", &TrailRenderer::m_startColor)
       .Field("m_endColor", &TrailRenderer::m_endColor)
       .Field("m_minVertexDistance", &TrailRenderer::m_minVertexDistance)
-      .Field("m_emitting", &TrailRenderer::m_emitting);
-  types.Register<FadeImage>("FadeImage").Field("m_color", &FadeImage::m_color);
+      .Property("m_emitting", &TrailRenderer::emitting, &TrailRenderer::SetEmitting);
+  types.Register<FadeImage>("FadeImage").Property("m_color", &FadeImage::color, &FadeImage::SetColor);
 }
 
 void RegisterEffectsModule(Host& host) {

@@ -110,15 +110,15 @@ std::shared_ptr<const NavTileData> NavMesh::BakeTile(const SceneObject& root) {
     }
     const Transform& t = c->transform();
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-      AddBox(g, t, box->m_center, box->m_size, origin, area);
+      AddBox(g, t, box->center(), box->m_size, origin, area);
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
       float d = sphere->m_radius * 2.0f;
-      AddBox(g, t, sphere->m_center, {d, d, d}, origin, 0);
+      AddBox(g, t, sphere->center(), {d, d, d}, origin, 0);
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
       float d = cap->m_radius * 2.0f;
       Vector3 size{d, d, d};
       size[std::clamp(cap->m_direction, 0, 2)] = std::max(cap->m_height, d);
-      AddBox(g, t, cap->m_center, size, origin, 0);
+      AddBox(g, t, cap->center(), size, origin, 0);
     } else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
       std::vector<Vector3> v;
       for (const Vector3& p : mesh->m_vertices) v.push_back(t.TransformPoint(p) - origin);

@@ -37,7 +37,9 @@ class NavMeshAgent : public Component {
 
   float speed() const { return m_speed; }
   void SetSpeed(float s);
+  float acceleration() const { return m_acceleration; }
   void SetAcceleration(float a);
+  float stoppingDistance() const { return m_stoppingDistance; }
   int areaMask() const { return m_areaMask; }
   void SetAreaMask(int mask);
   void SetStoppingDistance(float d) { m_stoppingDistance = d; }

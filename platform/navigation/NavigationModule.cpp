@@ -12,11 +12,11 @@ void RegisterNavigationTypes(TypeRegistry& types) {
   types.Register<NavMeshAgent>("NavMeshAgent")
       .Field("m_radius", &NavMeshAgent::m_radius)
       .Field("m_height", &NavMeshAgent::m_height)
-      .Field("m_speed", &NavMeshAgent::m_speed)
-      .Field("m_acceleration", &NavMeshAgent::m_acceleration)
+      .Property("m_speed", &NavMeshAgent::speed, &NavMeshAgent::SetSpeed)
+      .Property("m_acceleration", &NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration)
       .Field("m_angularSpeed", &NavMeshAgent::m_angularSpeed)
-      .Field("m_stoppingDistance", &NavMeshAgent::m_stoppingDistance)
-      .Field("m_areaMask", &NavMeshAgent::m_areaMask);
+      .Property("m_stoppingDistance", &NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance)
+      .Property("m_areaMask", &NavMeshAgent::areaMask, &NavMeshAgent::SetAreaMask);
   types.Register<NavSurface>("NavSurface").Setter("m_area", [](NavSurface& s, const nlohmann::json& j, RefResolver& r) {
     FieldCodec<std::string>::Decode(j, s.m_area, r);
     if (NavMesh::GetAreaFromName(s.m_area) < 0) throw FieldError("unknown navigation area '" + s.m_area + "'");

@@ -23,12 +23,10 @@ class Collider : public Component {
   Collider();
   ~Collider() override;
 
-  bool m_isTrigger = false;
-  Vector3 m_center;  // in the object's local space
-
+  // Designer fields, through the setters: a change rebuilds the shape.
   bool isTrigger() const { return m_isTrigger; }
   void SetTrigger(bool trigger);
-  Vector3 center() const { return m_center; }
+  Vector3 center() const { return m_center; }  // in the object's local space
   void SetCenter(Vector3 c);
   // The body this collider moves with, or none for static geometry.
   RigidBody* attachedRigidBody() const { return m_attachedBody; }
@@ -48,6 +46,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsScene;
+  bool m_isTrigger = false;
+  Vector3 m_center;
   PhysicsScene* m_scene = nullptr;
   RigidBody* m_attachedBody = nullptr;
   std::unique_ptr<btCollisionShape> m_shape;

@@ -26,10 +26,12 @@ void DecodeConstraints(RigidBody& b, const nlohmann::json& j, RefResolver& r) {
       if (it == names.end()) throw FieldError("expected constraint names like \"FreezeRotationX\", got " + n.dump());
       v |= it->second;
     }
-    b.m_constraints = v;
+    b.SetConstraints(v);
     return;
   }
-  FieldCodec<uint32_t>::Decode(j, b.m_constraints, r);
+  uint32_t v = 0;
+  FieldCodec<uint32_t>::Decode(j, v, r);
+  b.SetConstraints(v);
 }
 
 void DecodeDetection(RigidBody& b, const nlohmann::json& j, RefResolver&) {
@@ -40,31 +42,35 @@ void DecodeDetection(RigidBody& b, const nlohmann::json& j, RefResolver&) {
   auto it = j.is_string() ? names.find(j.get<std::string>()) : names.end();
   if (it == names.end())
     throw FieldError("expected \"Discrete\", \"Continuous\" or \"ContinuousSpeculative\", got " + j.dump());
-  b.m_collisionDetection = it->second;
+  b.SetCollisionDetectionMode(it->second);
 }
 
 }  // namespace
 
 void RegisterPhysicsTypes(TypeRegistry& types) {
   types.Register<RigidBody>("RigidBody")
-      .Field("m_mass", &RigidBody::m_mass)
-      .Field("m_drag", &RigidBody::m_drag)
-      .Field("m_angularDrag", &RigidBody::m_angularDrag)
-      .Field("m_useGravity", &RigidBody::m_useGravity)
-      .Field("m_isKinematic", &RigidBody::m_isKinematic)
-      .Field("m_interpolate", &RigidBody::m_interpolate)
+      .Property("m_mass", &RigidBody::mass, &RigidBody::SetMass)
+      .Property("m_drag", &RigidBody::drag, &RigidBody::SetDrag)
+      .Property("m_angularDrag", &RigidBody::angularDrag, &RigidBody::SetAngularDrag)
+      .Property("m_useGravity", &RigidBody::useGravity, &RigidBody::SetUseGravity)
+      .Property("m_isKinematic", &RigidBody::isKinematic, &RigidBody::SetKinematic)
+      .Property("m_interpolate", &RigidBody::interpolate, &RigidBody::SetInterpolate)
       .Setter("m_collisionDetection", DecodeDetection)
       .Setter("m_constraints", DecodeConstraints);
-  auto base = [](auto builder) {
-    return builder.Field("m_isTrigger", &Collider::m_isTrigger).Field("m_center", &Collider::m_center);
-  };
-  base(types.Register<BoxCollider>("BoxCollider")).Field("m_size", &BoxCollider::m_size);
-  base(types.Register<SphereCollider>("SphereCollider")).Field("m_radius", &SphereCollider::m_radius);
-  base(types.Register<CapsuleCollider>("CapsuleCollider"))
+  types.RegisterBase<Collider>("Collider")
+      .Property("m_isTrigger", &Collider::isTrigger, &Collider::SetTrigger)
+      .Property("m_center", &Collider::center, &Collider::SetCenter);
+  types.Register<BoxCollider>("BoxCollider").Inherit<Collider>("Collider").Field("m_size", &BoxCollider::m_size);
+  types.Register<SphereCollider>("SphereCollider")
+      .Inherit<Collider>("Collider")
+      .Field("m_radius", &SphereCollider::m_radius);
+  types.Register<CapsuleCollider>("CapsuleCollider")
+      .Inherit<Collider>("Collider")
       .Field("m_radius", &CapsuleCollider::m_radius)
       .Field("m_height", &CapsuleCollider::m_height)
       .Field("m_direction", &CapsuleCollider::m_direction);
-  base(types.Register<MeshCollider>("MeshCollider"))
+  types.Register<MeshCollider>("MeshCollider")
+      .Inherit<Collider>("Collider")
       .Field("m_convex", &MeshCollider::m_convex)
       .Field("m_vertices", &MeshCollider::m_vertices)
       .Field("m_triangles", &MeshCollider::m_triangles);

@@ -25,16 +25,8 @@ class RigidBody final : public Component {
   RigidBody();
   ~RigidBody() override;
 
-  // Designer fields.
-  float m_mass = 1.0f;
-  float m_drag = 0.0f;
-  float m_angularDrag = 0.05f;
-  bool m_useGravity = true;
-  bool m_isKinematic = false;
-  bool m_interpolate = false;
-  CollisionDetectionMode m_collisionDetection = CollisionDetectionMode::Discrete;
-  uint32_t m_constraints = FreezeNone;
-
+  // Designer fields, set through these (templates too): each setter checks its value and
+  // applies it to a live body.
   float mass() const { return m_mass; }
   void SetMass(float mass);
   float drag() const { return m_drag; }
@@ -45,7 +37,11 @@ class RigidBody final : public Component {
   void SetUseGravity(bool g) { m_useGravity = g; }
   bool isKinematic() const { return m_isKinematic; }
   void SetKinematic(bool kinematic);
+  bool interpolate() const { return m_interpolate; }
+  void SetInterpolate(bool interpolate) { m_interpolate = interpolate; }
+  CollisionDetectionMode collisionDetectionMode() const { return m_collisionDetection; }
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
+  uint32_t constraints() const { return m_constraints; }
   void SetConstraints(uint32_t constraints);
 
   Vector3 velocity() const;
@@ -84,6 +80,15 @@ class RigidBody final : public Component {
   friend class PhysicsScene;
   void ApplyLinear(Vector3 v, ForceMode mode);
   void ApplyAngular(Vector3 v, ForceMode mode);
+
+  float m_mass = 1.0f;
+  float m_drag = 0.0f;
+  float m_angularDrag = 0.05f;
+  bool m_useGravity = true;
+  bool m_isKinematic = false;
+  bool m_interpolate = false;
+  CollisionDetectionMode m_collisionDetection = CollisionDetectionMode::Discrete;
+  uint32_t m_constraints = FreezeNone;
 
   PhysicsScene* m_scene = nullptr;
   std::unique_ptr<btRigidBody> m_body;

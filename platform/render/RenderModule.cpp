@@ -90,7 +90,7 @@ void RegisterRenderTypes(Host& host) {
   t.Register<Light>("Light")
       .Field("m_type", &Light::m_type)
       .Field("m_color", &Light::m_color)
-      .Field("m_intensity", &Light::m_intensity)
+      .Property("m_intensity", &Light::intensity, &Light::SetIntensity)
       .Field("m_range", &Light::m_range);
   t.Register<SceneLighting>("SceneLighting")
       .Field("m_ambient", &SceneLighting::m_ambient)
@@ -104,14 +104,14 @@ void RegisterRenderTypes(Host& host) {
       .Field("m_skyTexture", &SceneLighting::m_skyTexture)
       .Field("m_skyTiling", &SceneLighting::m_skyTiling);
   t.Register<Camera>("Camera")
-      .Field("m_fieldOfView", &Camera::m_fieldOfView)
+      .Property("m_fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
       .Field("m_nearClip", &Camera::m_nearClip)
       .Field("m_farClip", &Camera::m_farClip)
       .Field("m_backgroundColor", &Camera::m_backgroundColor)
       .Field("m_drawSky", &Camera::m_drawSky)
       .Field("m_order", &Camera::m_order);
   t.Register<VirtualCamera>("VirtualCamera")
-      .Field("m_priority", &VirtualCamera::m_priority)
+      .Property("m_priority", &VirtualCamera::priority, &VirtualCamera::SetPriority)
       .Field("m_fieldOfView", &VirtualCamera::m_fieldOfView);
   t.Register<CameraBrain>("CameraBrain").Field("m_defaultBlend", &CameraBrain::m_defaultBlend);
 }

@@ -81,6 +81,13 @@ class TemplateBuilder {
           throw TemplateError(p.where + ", component '" + typeName + "', field '" + key + "': " + e.what());
         }
       }
+      for (auto& hook : type->afterFields) {
+        try {
+          hook(*p.component);
+        } catch (const FieldError& e) {
+          throw TemplateError(p.where + ", component '" + typeName + "': " + e.what());
+        }
+      }
     }
     m_pending.clear();
   }
@@ -123,6 +130,8 @@ class TemplateBuilder {
           throw TemplateError(where + ", field 'components': each entry needs a \"type\" name");
         const std::string& typeName = c["type"].get_ref<const std::string&>();
         const ComponentType* type = m_types.Find(typeName);
+        if (!type && m_types.FindBase(typeName))
+          throw TemplateError(where + ": '" + typeName + "' is a base type; name one of the types derived from it");
         if (!type) throw TemplateError(where + ": unknown component type '" + typeName + "'");
         Component* component = o->AddComponent(type->create());
         if (c.contains("enabled")) {
@@ -207,6 +216,7 @@ bool RootActive(const json& tree, const json* overrides) {
 const Component* TypeRegistry::Prototype(const std::string& name) {
   auto it = m_types.find(name);
   if (it == m_types.end()) return nullptr;
+  if (!it->second.create) return nullptr;
   if (!it->second.prototype) it->second.prototype = it->second.create();
   return it->second.prototype.get();
 }

@@ -19,6 +19,31 @@ TEST_F(CarTest, ModelSetsPushMassAndReferenceTopSpeed) {
   for (auto& w : car->m_allWheels) EXPECT_FLOAT_EQ(w->stiffness, 2000.0f);
 }
 
+// The top speed divides the push by the ground drag: a car template whose drags would
+// make it infinite or negative stops the start, naming the field.
+TEST_F(CarTest, AGroundDragOfZeroOrANegativeDragIsRefusedAtLoad) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("m_groundDrag": 0)", "m_groundDrag must be above 0"},
+      {R"("m_groundDrag": -2)", "m_groundDrag must be above 0"},
+      {R"("m_airDrag": -0.5)", "m_airDrag must be 0 or more"},
+  };
+  for (auto [fields, expected] : cases) {
+    TemplateLibrary library(types);
+    library.Add("bad_car",
+                nlohmann::json::parse(std::string(R"({"name": "Car", "components": [
+        {"type": "SphereCarController", )") +
+                                      fields + "}]}"),
+                "bad_car.json");
+    try {
+      library.Validate();
+      ADD_FAILURE() << fields << " was accepted";
+    } catch (const TemplateError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("bad_car.json"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(CarTest, SpringsHoldTheBodyAtTheirRestCompressionAndGroundIt) {
   Ground();
   SphereCarController* car = Car();
@@ -211,7 +236,7 @@ TEST_F(CarTest, CollisionWithATrafficCarSpawnsSparksOnThePlayer) {
   npc->SetTag("NpcCar");
   npc->transform().SetPosition({0, 0.8f, 8});
   npc->AddComponent<BoxCollider>()->m_size = {2, 1.5f, 4};
-  npc->AddComponent<RigidBody>()->m_mass = 300;
+  npc->AddComponent<RigidBody>()->SetMass(300);
   car->SetMoveInput({0, 1});
   bool sparked = false;
   for (int i = 0; i < 120 && !sparked; ++i) {

@@ -129,7 +129,7 @@ class GameplayTest : public ::testing::Test {
     o->transform().SetPosition(at);
     auto* b = o->AddComponent<BoxCollider>();
     b->m_size = size;
-    b->m_isTrigger = true;
+    b->SetTrigger(true);
     return o;
   }
 

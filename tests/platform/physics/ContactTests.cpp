@@ -75,10 +75,10 @@ TEST_F(Contacts, EnterStayExitInOrderWithContactPoints) {
 TEST_F(Contacts, TriggersReportEnterAndExitAndNeverPush) {
   std::vector<std::string> log;
   SceneObject* zone = Box("zone", {0, 0, 5}, {4, 4, 2});
-  zone->GetComponent<BoxCollider>()->m_isTrigger = true;
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
   zone->AddComponent<Recorder>()->log = &log;
   RigidBody* ball = Ball("ball", {0, 0, 0});
-  ball->m_useGravity = false;
+  ball->SetUseGravity(false);
   ball->sceneObject().AddComponent<Recorder>()->log = &log;
   Steps(1);
   ball->SetVelocity({0, 0, 6});
@@ -98,14 +98,14 @@ TEST_F(Contacts, TriggersReportEnterAndExitAndNeverPush) {
 
 TEST_F(Contacts, TriggerChildOfABodyMovesWithItAndTellsTheBody) {
   std::vector<std::string> log;
-  Box("pickup", {0, 0, 4}, {1, 1, 1})->GetComponent<BoxCollider>()->m_isTrigger = true;
+  Box("pickup", {0, 0, 4}, {1, 1, 1})->GetComponent<BoxCollider>()->SetTrigger(true);
   RigidBody* car = Ball("car", {0, 0, 0});
-  car->m_useGravity = false;
+  car->SetUseGravity(false);
   car->sceneObject().AddComponent<Recorder>()->log = &log;
   SceneObject* sensor = world.CreateObject("sensor", &car->transform());
   auto* s = sensor->AddComponent<SphereCollider>();
-  s->m_isTrigger = true;
-  s->m_center = {0, 0, 1};
+  s->SetTrigger(true);
+  s->SetCenter({0, 0, 1});
   Steps(1);
   car->SetVelocity({0, 0, 3});
   Steps(60);

@@ -33,8 +33,8 @@ class PhysicsTest : public ::testing::Test {
     o->transform().SetPosition(pos);
     o->AddComponent<SphereCollider>()->m_radius = radius;
     auto* rb = o->AddComponent<RigidBody>();
-    rb->m_mass = mass;
-    rb->m_angularDrag = 0;
+    rb->SetMass(mass);
+    rb->SetAngularDrag(0);
     return rb;
   }
 

@@ -22,7 +22,8 @@ TEST_F(Forces, EachModeScalesWithMassAndStepAsDefined) {
   for (const ModeCase& c : cases) {
     RigidBody* light = Ball("light", {0, 0, 0}, 1.0f);
     RigidBody* heavy = Ball("heavy", {10, 0, 0}, 4.0f);
-    light->m_useGravity = heavy->m_useGravity = false;
+    light->SetUseGravity(false);
+    heavy->SetUseGravity(false);
     Steps(1);
     light->AddForce({8, 0, 0}, c.mode);
     heavy->AddForce({8, 0, 0}, c.mode);
@@ -40,7 +41,8 @@ TEST_F(Forces, EachModeScalesWithMassAndStepAsDefined) {
 TEST_F(Forces, AccelerationTorqueIgnoresMassButForceAtPositionDoesNot) {
   RigidBody* light = Ball("light", {0, 0, 0}, 1.0f);
   RigidBody* heavy = Ball("heavy", {10, 0, 0}, 5.0f);
-  light->m_useGravity = heavy->m_useGravity = false;
+  light->SetUseGravity(false);
+  heavy->SetUseGravity(false);
   Steps(1);
   light->AddRelativeTorque({0, 2, 0}, ForceMode::Acceleration);
   heavy->AddRelativeTorque({0, 2, 0}, ForceMode::Acceleration);
@@ -61,7 +63,7 @@ TEST_F(Forces, AccelerationTorqueIgnoresMassButForceAtPositionDoesNot) {
 
 TEST_F(Forces, RelativeForceFollowsTheBodyAndLocalVelocityReadsIt) {
   RigidBody* rb = Ball("car", {0, 0, 0});
-  rb->m_useGravity = false;
+  rb->SetUseGravity(false);
   rb->transform().SetRotation(Quaternion::Euler(0, 90, 0));
   Steps(1);
   rb->AddRelativeForce({0, 0, 3}, ForceMode::VelocityChange);
@@ -76,7 +78,7 @@ TEST_F(Forces, ExplosionPushesAwayFadesWithDistanceAndIsDefinedOnTheCentre) {
   RigidBody* far = Ball("far", {0, 0, 5});
   RigidBody* centred = Ball("centred", {20, 0, 0});
   RigidBody* outside = Ball("outside", {0, 0, -30});
-  for (RigidBody* b : {near, far, centred, outside}) b->m_useGravity = false;
+  for (RigidBody* b : {near, far, centred, outside}) b->SetUseGravity(false);
   Steps(1);
   for (RigidBody* b : {near, far, outside}) b->AddExplosionForce(10, {0, 0, 0}, 10, 0, ForceMode::VelocityChange);
   centred->AddExplosionForce(10, {20, 0, 0}, 10, 0, ForceMode::VelocityChange);
@@ -90,9 +92,9 @@ TEST_F(Forces, ExplosionPushesAwayFadesWithDistanceAndIsDefinedOnTheCentre) {
 
 TEST_F(Forces, DragScalesVelocityOncePerStep) {
   RigidBody* rb = Ball("b", {0, 0, 0});
-  rb->m_useGravity = false;
-  rb->m_drag = 3.0f;
-  rb->m_angularDrag = 2.0f;
+  rb->SetUseGravity(false);
+  rb->SetDrag(3.0f);
+  rb->SetAngularDrag(2.0f);
   Steps(1);
   rb->SetVelocity({10, 0, 0});
   rb->SetAngularVelocity({0, 4, 0});
@@ -104,7 +106,7 @@ TEST_F(Forces, DragScalesVelocityOncePerStep) {
 TEST_F(Forces, GravityFlagKinematicFlagAndFrozenAxes) {
   RigidBody* falling = Ball("falling", {0, 10, 0});
   RigidBody* floating = Ball("floating", {5, 10, 0});
-  floating->m_useGravity = false;
+  floating->SetUseGravity(false);
   RigidBody* kinematic = Ball("kinematic", {10, 10, 0});
   kinematic->SetKinematic(true);
   RigidBody* locked = Ball("locked", {15, 10, 0});
@@ -135,7 +137,7 @@ TEST_F(Forces, ContinuousModeStopsAFastBodyThatDiscreteModeLetsThrough) {
   RigidBody* discrete = Ball("discrete", {-5, 0, 0}, 1.0f, 0.2f);
   RigidBody* continuous = Ball("continuous", {5, 0, 0}, 1.0f, 0.2f);
   continuous->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
-  for (RigidBody* rb : {discrete, continuous}) rb->m_useGravity = false;
+  for (RigidBody* rb : {discrete, continuous}) rb->SetUseGravity(false);
   Steps(1);
   for (RigidBody* rb : {discrete, continuous}) rb->SetVelocity({0, 0, 200});
   Steps(10);
@@ -149,7 +151,7 @@ TEST_F(Queries, RaycastReportsTheNearestHitOnMaskedLayers) {
   Box("near", {0, 0, 5}, {2, 2, 2}, 8);
   Box("far", {0, 0, 10}, {2, 2, 2}, 0);
   SceneObject* trigger = Box("trigger", {0, 0, 2}, {2, 2, 2}, 0);
-  trigger->GetComponent<BoxCollider>()->m_isTrigger = true;
+  trigger->GetComponent<BoxCollider>()->SetTrigger(true);
   trigger->GetComponent<BoxCollider>()->ShapeChanged();
 
   RaycastHit hit;
@@ -175,7 +177,7 @@ TEST_F(Queries, RaycastReportsTheNearestHitOnMaskedLayers) {
 TEST_F(Queries, RaycastNamesTheChildColliderOfACompoundBody) {
   SceneObject* car = world.CreateObject("car");
   auto* rb = car->AddComponent<RigidBody>();
-  rb->m_useGravity = false;
+  rb->SetUseGravity(false);
   car->AddComponent<BoxCollider>()->m_size = {1, 1, 1};
   SceneObject* nose = world.CreateObject("nose", &car->transform());
   nose->transform().SetLocalPosition({0, 0, 3});

@@ -19,6 +19,20 @@ struct Pointer : Component {
   void OnCreate() override { createdWithSpeed = static_cast<int>(m_speed); }
 };
 
+// A base with a checked property and a cross-field rule, and a type derived from it.
+struct Ranged : Component {
+  float range() const { return m_range; }
+  void SetRange(float r) { m_range = r < 0 ? 0 : r; }
+  float m_min = 0;
+  float m_max = 1;
+
+ private:
+  float m_range = 1;
+};
+struct Turret : Ranged {
+  int m_barrels = 1;
+};
+
 class TemplateTest : public ::testing::Test {
  protected:
   TemplateTest() {
@@ -29,6 +43,14 @@ class TemplateTest : public ::testing::Test {
         .Field("m_speed", &Pointer::m_speed)
         .Field("m_color", &Pointer::m_color)
         .Field("m_spawn", &Pointer::m_spawn);
+    types.RegisterBase<Ranged>("Ranged")
+        .Property("m_range", &Ranged::range, &Ranged::SetRange)
+        .Field("m_min", &Ranged::m_min)
+        .Field("m_max", &Ranged::m_max)
+        .AfterFields([](Ranged& r) {
+          if (r.m_min > r.m_max) throw FieldError("m_min must not exceed m_max");
+        });
+    types.Register<Turret>("Turret").Inherit<Ranged>("Ranged").Field("m_barrels", &Turret::m_barrels);
   }
   std::string ErrorOf(const json& tree) {
     TemplateLibrary lib(types);
@@ -96,6 +118,10 @@ TEST_F(TemplateTest, UnusableDataIsRejectedNamingFileObjectAndField) {
       {R"({"name": "R", "position": [1, 2]})", "field 'position': expected [x, y, z]"},
       {R"({"name": "R", "colour": [1, 2, 3]})", "unknown key 'colour'"},
       {R"({"name": "R", "layer": "NoSuchLayer"})", "field 'layer'"},
+      {R"({"name": "R", "components": [{"type": "Ranged"}]})", "'Ranged' is a base type"},
+      {R"({"name": "R", "components": [{"type": "Turret", "m_min": 5, "m_max": 2}]})",
+       "component 'Turret': m_min must not exceed m_max"},
+      {R"({"name": "R", "components": [{"type": "Turret", "m_rang": 2}]})", "unknown field 'm_rang'"},
   };
   for (const Case& c : cases) {
     std::string error = ErrorOf(json::parse(c.tree));
@@ -106,6 +132,20 @@ TEST_F(TemplateTest, UnusableDataIsRejectedNamingFileObjectAndField) {
     EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
   }
+}
+
+TEST_F(TemplateTest, PropertiesGoThroughTheSetterAndDerivedTypesTakeTheBaseFields) {
+  TemplateLibrary lib(types);
+  lib.Add("turret", json::parse(R"({"name": "T", "components": [
+      {"type": "Turret", "m_range": -5, "m_min": 1, "m_max": 3, "m_barrels": 2}]})"));
+  lib.Validate();
+  Turret* t = lib.Instantiate("turret")->GetComponent<Turret>();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->range(), 0.0f) << "the setter's answer, as SetRange(-5) gives";
+  EXPECT_EQ(t->m_min, 1.0f);
+  EXPECT_EQ(t->m_max, 3.0f);
+  EXPECT_EQ(t->m_barrels, 2);
+  EXPECT_THROW(types.Register<Turret>("Other").Inherit<Ranged>("Pointer"), std::logic_error);
 }
 
 TEST_F(TemplateTest, InactiveRootsAndChildrenKeepTheirFlags) {
