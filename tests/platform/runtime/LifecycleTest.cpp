@@ -13,8 +13,8 @@ using Testing::Recorder;
 class LifecycleTest : public ::testing::Test {
  protected:
   LifecycleTest() { world.clock().fixedDeltaTime = 0.02f; }
+  std::vector<std::string> journal;  // outlives the world, whose teardown still reports
   World world;
-  std::vector<std::string> journal;
 };
 
 TEST_F(LifecycleTest, CallbacksRunInOrderAndStartPrecedesTheFirstSteps) {
