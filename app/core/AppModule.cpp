@@ -12,6 +12,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/Paths.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Nubra {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "app/utility/DeviceLanguage.h"
 #include "platform/audio/AudioMixer.h"

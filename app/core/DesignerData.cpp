@@ -1,10 +1,12 @@
 #include "app/core/DesignerData.h"
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 
 #include "platform/io/AtomicFile.h"
+#include "platform/templates/FieldCodec.h"
 
 namespace Nubra {
 

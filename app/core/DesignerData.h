@@ -4,7 +4,7 @@
 // entry stops the start with a message naming the file, the field and what was expected.
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 

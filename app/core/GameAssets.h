@@ -7,7 +7,7 @@
 
 #include "app/core/Enums.h"
 #include "platform/math/Color.h"
-#include "platform/templates/FieldCodec.h"
+#include "platform/templates/TemplateRef.h"
 
 namespace Nubra {
 

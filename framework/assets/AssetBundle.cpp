@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "framework/core/ThreadUtility.h"
@@ -55,7 +56,7 @@ std::shared_ptr<AssetBundle> AssetBundles::ReadFile(const std::string& fullPath)
   auto bundle = std::make_shared<AssetBundle>();
   bundle->name = doc["bundleName"].get<std::string>();
   bundle->path = fullPath;
-  bundle->assets = doc.value("assets", nlohmann::json::object());
+  bundle->assets = std::make_shared<const nlohmann::json>(doc.value("assets", nlohmann::json::object()));
   return bundle;
 }
 

@@ -5,7 +5,7 @@
 // on the main thread; a name can be loaded once until it is unloaded.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace Vantor::Assets {
 struct AssetBundle {
   std::string name;
   std::string path;
-  nlohmann::json assets;
+  std::shared_ptr<const nlohmann::json> assets;  // never null once read
 };
 
 class AssetBundles {

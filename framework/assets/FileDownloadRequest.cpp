@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "framework/assets/FileDownloaderStatusCode.h"
 #include "framework/assets/UrlNames.h"

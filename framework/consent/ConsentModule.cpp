@@ -1,5 +1,7 @@
 #include "framework/consent/ConsentModule.h"
 
+#include <nlohmann/json.hpp>
+
 #include "framework/consent/ApplicationMetadataService.h"
 #include "framework/consent/ConsentService.h"
 #include "framework/consent/PrivacyPolicyView.h"

@@ -1,5 +1,7 @@
 #include "framework/consent/ConsentTypes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "framework/core/EnumText.h"
 
 namespace Vantor::Privacy {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/io/AtomicFile.h"
 
@@ -19,6 +20,27 @@ void NodeReader::Fail(std::string_view field, std::string_view expected) const {
   throw ConfigError(m_where + ", field '" + std::string(field) + "': expected " + std::string(expected) + ", got " +
                     got);
 }
+
+size_t NodeReader::ListSize(std::string_view field) const {
+  const auto& list = m_object.at(std::string(field));
+  if (!list.is_array()) Fail(field, "a list");
+  return list.size();
+}
+
+NodeReader NodeReader::ListItem(std::string_view field, size_t index) const {
+  const auto& item = m_object.at(std::string(field))[index];
+  const std::string name = std::string(field) + "[" + std::to_string(index) + "]";
+  if (!item.is_object()) Fail(name, "an object");
+  return NodeReader(item, m_where + ", field '" + name + "'");
+}
+
+NodeReader NodeReader::Object(std::string_view field) const {
+  const auto& o = m_object.at(std::string(field));
+  if (!o.is_object()) Fail(field, "an object");
+  return NodeReader(o, m_where + ", field '" + std::string(field) + "'");
+}
+
+bool NodeReader::IsNull(std::string_view field) const { return m_object.at(std::string(field)).is_null(); }
 
 void NodeReader::Read(std::string_view field, bool& out) const {
   if (!Has(field)) return;
@@ -73,12 +95,15 @@ void NodeReader::Read(std::string_view field, std::vector<std::string>& out) con
   }
 }
 
+Config::Config() : m_document(std::make_unique<json>(json::object())) {}
+Config::~Config() = default;
+
 void Config::Load(json document, std::string origin) {
   if (!document.is_object()) throw ConfigError(origin + ": expected a JSON object of configuration nodes");
   std::map<CacheKey, std::shared_ptr<ConfigNode>> old;
   {
     std::lock_guard lock(m_mutex);
-    m_document = std::move(document);
+    *m_document = std::move(document);
     m_origin = std::move(origin);
     old.swap(m_cache);
   }
@@ -102,18 +127,18 @@ void Config::Clear() { Load(json::object(), "framework configuration"); }
 
 bool Config::HasKey(std::string_view key) const {
   std::lock_guard lock(m_mutex);
-  return m_document.contains(key);
+  return m_document->contains(key);
 }
 
 json Config::Raw(std::string_view key) const {
   std::lock_guard lock(m_mutex);
-  auto it = m_document.find(key);
-  return it == m_document.end() ? json() : *it;
+  auto it = m_document->find(key);
+  return it == m_document->end() ? json() : *it;
 }
 
 void Config::Deserialize(ConfigNode& node, const std::string& key) const {
-  auto it = m_document.find(key);
-  if (it == m_document.end()) return;
+  auto it = m_document->find(key);
+  if (it == m_document->end()) return;
   std::string where = m_origin + ", node '" + key + "'";
   if (!it->is_object()) throw ConfigError(where + ": expected an object, got " + it->dump().substr(0, 60));
   NodeReader reader(*it, where);

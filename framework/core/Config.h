@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -76,12 +76,10 @@ class NodeReader {
   requires requires(T t, NodeReader& r) { t.Read(r); }
   void Read(std::string_view field, std::vector<T>& out) const {
     if (!Has(field)) return;
-    const auto& list = m_object.at(std::string(field));
-    if (!list.is_array()) Fail(field, "a list");
+    const size_t count = ListSize(field);
     out.clear();
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (!list[i].is_object()) Fail(std::string(field) + "[" + std::to_string(i) + "]", "an object");
-      NodeReader item(list[i], m_where + ", field '" + std::string(field) + "[" + std::to_string(i) + "]'");
+    for (size_t i = 0; i < count; ++i) {
+      NodeReader item = ListItem(field, i);
       T value{};
       value.Read(item);
       out.push_back(std::move(value));
@@ -90,7 +88,7 @@ class NodeReader {
   // A list that may be absent (none) rather than empty.
   template <class T>
   void Read(std::string_view field, std::optional<std::vector<T>>& out) const {
-    if (!Has(field) || m_object.at(std::string(field)).is_null()) return;
+    if (!Has(field) || IsNull(field)) return;
     std::vector<T> v;
     Read(field, v);
     out = std::move(v);
@@ -100,19 +98,25 @@ class NodeReader {
   requires requires(T t, NodeReader& r) { t.Read(r); }
   void ReadObject(std::string_view field, T& out) const {
     if (!Has(field)) return;
-    const auto& o = m_object.at(std::string(field));
-    if (!o.is_object()) Fail(field, "an object");
-    NodeReader item(o, m_where + ", field '" + std::string(field) + "'");
+    NodeReader item = Object(field);
     out.Read(item);
   }
 
  private:
+  // Out of line so that this header needs no full JSON; each fails naming the field.
+  size_t ListSize(std::string_view field) const;
+  NodeReader ListItem(std::string_view field, size_t index) const;
+  NodeReader Object(std::string_view field) const;
+  bool IsNull(std::string_view field) const;
+
   const nlohmann::json& m_object;
   std::string m_where;
 };
 
 class Config {
  public:
+  Config();
+  ~Config();
   // Replaces the document; throws ConfigError when it is not a JSON object of nodes.
   void Load(nlohmann::json document, std::string origin = "framework configuration");
   // Reads and loads a file; throws ConfigError naming the file when it cannot be read or
@@ -154,7 +158,7 @@ class Config {
   void Deserialize(ConfigNode& node, const std::string& key) const;
 
   mutable std::recursive_mutex m_mutex;
-  nlohmann::json m_document = nlohmann::json::object();
+  std::unique_ptr<nlohmann::json> m_document;  // never null; by pointer so this header needs no full JSON
   std::string m_origin = "framework configuration";
   std::map<CacheKey, std::shared_ptr<ConfigNode>> m_cache;
 };

@@ -1,6 +1,7 @@
 #include "framework/core/FrameworkModule.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "framework/core/Application.h"
 #include "framework/core/Core.h"

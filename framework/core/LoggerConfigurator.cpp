@@ -1,5 +1,7 @@
 #include "framework/core/LoggerConfigurator.h"
 
+#include <nlohmann/json.hpp>
+
 #include "framework/core/Core.h"
 #include "framework/core/LoggerOutputs.h"
 #include "framework/core/ReflectionUtility.h"

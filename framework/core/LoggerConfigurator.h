@@ -10,8 +10,6 @@
 //     "developmentSettings": {"outputType": "EngineConsoleOutput", "typeFilter": "All"},
 //     "releaseSettings": {"outputType": "EngineConsoleOutput", "typeFilter": "Warning, Error"}
 //   }
-#include <nlohmann/json.hpp>
-
 #include "framework/core/Config.h"
 #include "framework/core/Log.h"
 

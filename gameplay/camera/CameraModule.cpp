@@ -6,6 +6,7 @@
 #include "gameplay/camera/TPSCamFollower.h"
 #include "platform/host/Host.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Nubra {
 

@@ -1,6 +1,7 @@
 #include "gameplay/car/SphereCarController.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "app/core/GameDatas.h"
 #include "gameplay/flow/GameFlowSeam.h"

@@ -11,7 +11,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Layers.h"
-#include "platform/templates/FieldCodec.h"
+#include "platform/templates/TemplateRef.h"
 
 namespace Nubra {
 

@@ -1,5 +1,6 @@
 #include "gameplay/drivetest/DriveTestFlow.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/host/EventsFile.h"

@@ -13,7 +13,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Event.h"
-#include "platform/templates/FieldCodec.h"
+#include "platform/templates/TemplateRef.h"
 
 namespace Platform {
 class SceneObject;

@@ -9,7 +9,7 @@
 #include "platform/effects/FadeImage.h"
 #include "platform/math/Color.h"
 #include "platform/runtime/Component.h"
-#include "platform/templates/FieldCodec.h"
+#include "platform/templates/TemplateRef.h"
 
 namespace Nubra {
 

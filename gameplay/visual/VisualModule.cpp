@@ -7,6 +7,7 @@
 #include "platform/host/Host.h"
 #include "platform/render/Renderer.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 #include "platform/tween/TweenFields.h"
 
 namespace Nubra {

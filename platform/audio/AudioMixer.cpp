@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"

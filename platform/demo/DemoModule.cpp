@@ -5,6 +5,7 @@
 #include "platform/host/Host.h"
 #include "platform/runtime/Time.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 

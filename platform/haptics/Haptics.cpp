@@ -1,5 +1,7 @@
 #include "platform/haptics/Haptics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/host/EventsFile.h"
 
 namespace Platform {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/World.h"
 
@@ -40,6 +41,8 @@ bool EventsFile::IsOpen() {
   std::lock_guard lock(s.mutex);
   return s.file != nullptr;
 }
+
+void EventsFile::Write(std::string_view type) { Write(type, nullptr); }
 
 void EventsFile::Write(std::string_view type, const nlohmann::json& fields) {
   auto& s = State();

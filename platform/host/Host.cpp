@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "platform/host/EventsFile.h"
 #include "platform/io/AtomicFile.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/Layers.h"
 #include "platform/runtime/Random.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 

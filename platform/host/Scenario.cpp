@@ -1,6 +1,7 @@
 #include "platform/host/Scenario.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/host/EventsFile.h"
@@ -50,7 +51,7 @@ void ScenarioPlayer::Load(const json& steps, const ScenarioActions& actions, con
       throw std::invalid_argument(where + ": field 'do' must name an action");
     if (!actions.Has(s["do"].get<std::string>()))
       throw std::invalid_argument(where + ": unknown action '" + s["do"].get<std::string>() + "'");
-    m_steps.push_back({s["at"].get<double>(), s});
+    m_steps.push_back({s["at"].get<double>(), std::make_shared<const json>(s)});
   }
   std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
 }
@@ -58,11 +59,12 @@ void ScenarioPlayer::Load(const json& steps, const ScenarioActions& actions, con
 void ScenarioPlayer::Update(double now, const ScenarioActions& actions) {
   while (m_next < m_steps.size() && m_steps[m_next].at <= now + 1e-9) {
     const Step& step = m_steps[m_next++];
-    EventsFile::Write("scenario_step", {{"at", step.at}, {"do", step.body["do"]}});
+    const json& body = *step.body;
+    EventsFile::Write("scenario_step", {{"at", step.at}, {"do", body["do"]}});
     try {
-      actions.Run(step.body);
+      actions.Run(body);
     } catch (const std::exception& e) {
-      Console::Error("Scenario step '" + step.body["do"].get<std::string>() + "' at " + std::to_string(step.at) +
+      Console::Error("Scenario step '" + body["do"].get<std::string>() + "' at " + std::to_string(step.at) +
                      "s failed: " + e.what());
     }
   }

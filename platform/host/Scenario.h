@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class ScenarioPlayer {
  private:
   struct Step {
     double at;
-    nlohmann::json body;
+    std::shared_ptr<const nlohmann::json> body;  // by pointer: this header needs no full JSON
   };
   std::vector<Step> m_steps;
   size_t m_next = 0;

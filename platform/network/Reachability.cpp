@@ -1,6 +1,7 @@
 #include "platform/network/Reachability.h"
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/host/EventsFile.h"

@@ -1,6 +1,7 @@
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/host/EventsFile.h"

@@ -6,7 +6,7 @@
 // and bools in the file are taken in their text form.
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace Platform {

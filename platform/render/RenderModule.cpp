@@ -17,6 +17,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Time.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 

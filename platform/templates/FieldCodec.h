@@ -2,7 +2,9 @@
 // How designer data (JSON) sets a component field of a given C++ type. Decoding throws
 // FieldError with a short description of what was expected; the template loader adds
 // the file, object path and field name. Modules add codecs for their own types by
-// specialising FieldCodec<T>.
+// specialising FieldCodec<T>. This header decodes JSON inline, so only the .cpp files
+// that register component types include it (through TypeRegistry.h); other headers that
+// need a template reference include TemplateRef.h.
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "platform/math/Vector4.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Layers.h"
+#include "platform/templates/TemplateRef.h"
 
 namespace Platform {
 
@@ -26,13 +29,6 @@ class Component;
 
 struct FieldError : std::runtime_error {
   using std::runtime_error::runtime_error;
-};
-
-// A reference to another template, by id; instantiated by the code that holds it.
-struct TemplateRef {
-  std::string id;
-  bool empty() const { return id.empty(); }
-  bool operator==(const TemplateRef&) const = default;
 };
 
 // Resolves {"ref": "path"} inside the template being built or checked.

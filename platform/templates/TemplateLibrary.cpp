@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "platform/io/AtomicFile.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/World.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 
@@ -243,7 +245,7 @@ void TemplateLibrary::LoadFolder(const std::filesystem::path& folder) {
 }
 
 void TemplateLibrary::Add(const std::string& id, json tree, const std::string& origin) {
-  m_templates[id] = {std::move(tree), origin, false};
+  m_templates[id] = {std::make_shared<const json>(std::move(tree)), origin, false};
 }
 
 void TemplateLibrary::Validate() {
@@ -259,7 +261,7 @@ void TemplateLibrary::Check(const std::string& id, Entry& entry) {
     World scratch;
     TemplateBuilder builder(*this, m_types, scratch);
     try {
-      builder.BuildScope(entry.tree, entry.origin, nullptr, nullptr);
+      builder.BuildScope(*entry.tree, entry.origin, nullptr, nullptr);
       builder.ApplyFields();
     } catch (const TemplateError&) {
       if (previous) previous->MakeCurrent();
@@ -273,7 +275,7 @@ void TemplateLibrary::Check(const std::string& id, Entry& entry) {
 
 const json* TemplateLibrary::Tree(const std::string& id) const {
   auto it = m_templates.find(id);
-  return it == m_templates.end() ? nullptr : &it->second.tree;
+  return it == m_templates.end() ? nullptr : it->second.tree.get();
 }
 
 SceneObject* TemplateLibrary::Build(const json& tree, const std::string& origin, Transform* parent,

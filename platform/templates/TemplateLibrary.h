@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,12 +22,13 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/templates/TypeRegistry.h"
+#include "platform/templates/TemplateRef.h"
 
 namespace Platform {
 
 class SceneObject;
 class Transform;
+class TypeRegistry;
 
 struct TemplateError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -59,7 +60,7 @@ class TemplateLibrary {
 
  private:
   struct Entry {
-    nlohmann::json tree;
+    std::shared_ptr<const nlohmann::json> tree;  // held by pointer so this header needs no full JSON
     std::string origin;
     bool checked = false;
   };

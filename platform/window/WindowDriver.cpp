@@ -1,6 +1,7 @@
 #include "platform/window/WindowDriver.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <iostream>

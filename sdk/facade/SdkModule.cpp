@@ -1,5 +1,6 @@
 #include "sdk/facade/SdkModule.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/host/Host.h"

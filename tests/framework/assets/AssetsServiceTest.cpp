@@ -534,7 +534,7 @@ TEST_F(ConfiguredResourcesTest, BundlesLoadOnceByName) {
   ASSERT_TRUE(PumpUntil([&] { return first->IsDone(); }));
   ASSERT_TRUE(first->IsSuccessful()) << first->Error();
   EXPECT_EQ(first->Bundle->name, "city");
-  EXPECT_EQ(first->Bundle->assets["tower"]["floors"], 9);
+  EXPECT_EQ((*first->Bundle->assets)["tower"]["floors"], 9);
   EXPECT_EQ(AssetBundles::LoadedNames(), std::vector<std::string>{"city"});
 
   // Configured with its bundle name: the loaded one is handed out.

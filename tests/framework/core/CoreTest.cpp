@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/core/Core.h"
 #include "platform/runtime/Console.h"

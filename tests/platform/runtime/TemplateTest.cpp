@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "platform/math/Color.h"
 #include "platform/runtime/World.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 namespace {
