@@ -4,6 +4,7 @@
 
 #include "platform/physics/PhysicsModule.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "platform/templates/TypeRegistry.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 namespace Platform::Testing {
