@@ -8,7 +8,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target nubra
 args=("$@")
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-  # No screen: the headless demo drives the car through the drive test and prints its summary.
-  args=(--headless --script data/gameplay/drive_test_scenario.json)
+  # No screen: the headless demo starts the first level, drives the car along a boulevard
+  # across several cells of the streamed city and prints the level summary.
+  args=(--headless --script data/gameplay/city_demo_scenario.json)
 fi
 exec ./build/release/bin/nubra "${args[@]}"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/GameDatas.h"
-#include "gameplay/flow/GameFlowSeam.h"
+#include "gameplay/flow/GameManager.h"
 #include "gameplay/fx/FXManager.h"
 #include "platform/host/EventsFile.h"
 #include "platform/physics/Collider.h"
@@ -31,16 +31,16 @@ bool SphereCarController::isRighting() const { return m_righting && world().IsRo
 void SphereCarController::OnStart() {
   if (isPlayer()) {
     UpdateCarModel();
-    m_levelStartSub = Listen(GameFlowEvents::onLevelStart(), [this] { Init(); });
+    m_levelStartSub = Listen(GameManager::onLevelStart, [this] { Init(); });
     m_equipSub = Listen(GameDatas::onEquipUnlockableContent,
                         [this](const UnlockableContent& c) { OnEquipUnlockableContent(int(c.unlockableContentType)); });
   } else if (GameServices::Get().state() == GameState::InGame) {
     m_isInit = true;
   } else {
-    m_levelStartSub = Listen(GameFlowEvents::onLevelStart(), [this] { Init(); });
+    m_levelStartSub = Listen(GameManager::onLevelStart, [this] { Init(); });
   }
-  m_levelEndSub = Listen(GameFlowEvents::onLevelEnd(), [this](bool won) { OnLevelEnd(won); });
-  m_reviveSub = Listen(GameFlowEvents::onRevive(), [this] { OnRevive(); });
+  m_levelEndSub = Listen(GameManager::onLevelEnd, [this](bool won) { OnLevelEnd(won); });
+  m_reviveSub = Listen(GameManager::onRevive, [this] { OnRevive(); });
 }
 
 void SphereCarController::OnDisable() {

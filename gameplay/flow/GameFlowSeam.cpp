@@ -12,23 +12,6 @@ namespace Nubra {
 
 using namespace Platform;
 
-Event<>& GameFlowEvents::onLevelStart() {
-  static Event<> e;
-  return e;
-}
-Event<bool>& GameFlowEvents::onLevelEnd() {
-  static Event<bool> e;
-  return e;
-}
-Event<>& GameFlowEvents::onRevive() {
-  static Event<> e;
-  return e;
-}
-Event<GameState>& GameFlowEvents::onGameStateChanged() {
-  static Event<GameState> e;
-  return e;
-}
-
 namespace {
 GameServices*& Installed() {
   static GameServices* s = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
-// The little of the game flow that the cars and effects need, until the level lifecycle
-// exists. Notifications are static events that the game flow raises; what the car reads or
-// asks of the game goes through GameServices. Its defaults read the application root (saved
-// settings, upgrades, configuration, catalogue) once it runs, and otherwise stand for a
-// fresh player with the default configuration.
+// What the cars and effects read of or ask of the game, below the game manager that
+// answers it (the game manager's static events are in GameManager.h). The defaults read the
+// application root (saved settings, upgrades, configuration, catalogue) once it runs, and
+// otherwise stand for a fresh player with the default configuration.
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,13 +23,6 @@ namespace Nubra {
 
 enum class GameState { InMenu = 0, InShop = 1, InGame = 2, InFinisher = 3, EndGame = 4 };
 enum class MoneyEarningType { Kill = 0, CarDestroyed = 1, Grab = 2 };
-
-struct GameFlowEvents {
-  static Platform::Event<>& onLevelStart();
-  static Platform::Event<bool>& onLevelEnd();  // won
-  static Platform::Event<>& onRevive();
-  static Platform::Event<GameState>& onGameStateChanged();
-};
 
 class GameServices {
  public:

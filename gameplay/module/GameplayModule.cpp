@@ -1,17 +1,31 @@
 #include "gameplay/module/GameplayModule.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "gameplay/car/CarModel.h"
 #include "gameplay/car/HandlePlayerInput.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/car/Wheel.h"
-#include "gameplay/drivetest/DriveTestFlow.h"
+#include "gameplay/chunks/ChunkManager.h"
+#include "gameplay/chunks/ChunkTileCache.h"
+#include "gameplay/chunks/ThemeManager.h"
+#include "gameplay/flow/GameManager.h"
+#include "gameplay/flow/Level.h"
 #include "gameplay/fx/FXManager.h"
 #include "gameplay/fx/FadeEffects.h"
 #include "gameplay/input/SlideArea.h"
+#include "gameplay/roads/AgentFollower.h"
+#include "gameplay/roads/CarManager.h"
+#include "gameplay/roads/WaypointManager.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/templates/TemplateLibrary.h"
 #include "platform/templates/TypeRegistry.h"
 
 namespace Nubra {
@@ -82,25 +96,10 @@ void RegisterGameplayTypes(TypeRegistry& types) {
       .Inherit<BaseFadeEffect>("BaseFadeEffect")
       .Field("m_image", &ImageFadeEffect::m_image);
   types.Register<FadeManager>("FadeManager").Field("m_fadeEffect", &FadeManager::m_fadeEffect);
-  types.Register<DriveTestFlow>("DriveTestFlow")
-      .Field("m_startInGame", &DriveTestFlow::m_startInGame)
-      .Field("m_ownPlayer", &DriveTestFlow::m_ownPlayer)
-      .Field("m_upgradeLevels", &DriveTestFlow::m_upgradeLevels)
-      .Field("m_vibration", &DriveTestFlow::m_vibration)
-      .Field("m_carModel", &DriveTestFlow::m_carModel)
-      .Field("m_sparks", &DriveTestFlow::m_sparks)
-      .Field("m_upgradeParticleTemplates", &DriveTestFlow::m_upgradeParticleTemplates)
-      .Field("m_upgradeParticleTypes", &DriveTestFlow::m_upgradeParticleTypes)
-      .Field("m_chunkPosition", &DriveTestFlow::m_chunkPosition)
-      .Field("m_smoothAccelDuration", &DriveTestFlow::m_smoothAccelDuration);
+  RegisterLevelTypes(types);
 }
 
 namespace {
-
-DriveTestFlow& Flow() {
-  if (!DriveTestFlow::current) throw std::invalid_argument("no drive test flow in the scene");
-  return *DriveTestFlow::current;
-}
 
 FXManager& Fx() {
   if (!FXManager::Instance) throw std::invalid_argument("no effects manager in the scene");
@@ -124,27 +123,7 @@ SphereCarController* PlayerCar(Host& host) {
 void RegisterGameplayModule(Host& host) {
   RegisterGameplayTypes(host.types());
   auto& a = host.scenario();
-  a.Register("level_start", "start play: state InGame and the level start notification",
-             [](const nlohmann::json&) { Flow().StartLevel(); });
-  a.Register("level_end", "end play ({\"won\": bool})", [](const nlohmann::json& s) {
-    if (s.contains("won") && !s["won"].is_boolean()) throw std::invalid_argument("'won' must be true or false");
-    Flow().EndLevel(s.value("won", false));
-  });
-  a.Register("revive", "revive the player's car", [](const nlohmann::json&) { Flow().Revive(); });
-  a.Register("upgrade_level", "set {\"type\": 0 weapon | 1 armour | 2 money earning, \"level\": N}",
-             [](const nlohmann::json& s) {
-               if (!s.contains("type") || !s["type"].is_number_integer() || s["type"].get<int>() < 0 ||
-                   s["type"].get<int>() > 2)
-                 throw std::invalid_argument("'type' must be 0, 1 or 2");
-               if (!s.contains("level") || !s["level"].is_number_integer() || s["level"].get<int>() < 0)
-                 throw std::invalid_argument("'level' must be a non-negative integer");
-               Flow().SetUpgradeLevel(UpgradeType(s["type"].get<int>()), s["level"].get<int>());
-             });
-  a.Register("vibration", "turn haptics {\"on\": bool}", [](const nlohmann::json& s) {
-    if (!s.contains("on") || !s["on"].is_boolean()) throw std::invalid_argument("needs 'on': true or false");
-    Flow().m_vibration = s["on"].get<bool>();
-    Flow().m_ownPlayer = true;
-  });
+  RegisterLevelSteps(host);
   // The effects the game flow and the panels ask for, reachable from a script until they do.
   a.Register("haptic", "one haptic {\"type\": 0 selection .. 8 soft impact, 9 none}",
              [](const nlohmann::json& s) { Fx().LaunchVibration(HapticTypes(IntField(s, "type", 0, 9))); });
@@ -184,8 +163,6 @@ void RegisterGameplayModule(Host& host) {
   });
   host.AddSnapshot("drive", [&host] {
     nlohmann::json j = nlohmann::json::object();
-    if (DriveTestFlow* f = DriveTestFlow::current)
-      j.update({{"state", int(f->state())}, {"money", f->money}, {"grabs", f->grabs}, {"failed", f->levelsFailed}});
     if (SphereCarController* car = PlayerCar(host)) {
       Vector3 p = car->position();
       j["car"] = {p.x, p.y, p.z};

@@ -13,6 +13,8 @@ namespace Platform {
 using nlohmann::json;
 
 void ScenarioActions::Register(std::string name, std::string help, Handler handler) {
+  // Two modules claiming one action name is a programming error: say so at start.
+  if (m_actions.contains(name)) throw std::logic_error("scenario action '" + name + "' is registered twice");
   m_actions[std::move(name)] = {std::move(help), std::move(handler)};
 }
 

@@ -186,16 +186,16 @@ TEST_F(CarTest, ReviveRampsThePushFromZeroAndASecondReviveStillEndsAtFullSpeed) 
   SphereCarController* car = Car();
   car->Init();
   Steps(10);
-  GameFlowEvents::onLevelEnd().Invoke(false);
+  GameManager::onLevelEnd.Invoke(false);
   EXPECT_FALSE(car->canMove);
-  GameFlowEvents::onRevive().Invoke();
+  GameManager::onRevive.Invoke();
   EXPECT_TRUE(car->canMove);
   Steps(1);
   EXPECT_NEAR(car->position().x, 5.0f, 0.1f);  // the chunk position plus the revive offset
   Steps(29);
   EXPECT_NEAR(car->m_moveSpeed, 60.0f * 0.5f, 60.0f * 0.05f);
   // A second revive while the push is still low: a new ramp that reaches the full push.
-  GameFlowEvents::onRevive().Invoke();
+  GameManager::onRevive.Invoke();
   Steps(30);
   EXPECT_NEAR(car->m_moveSpeed, 30.0f, 3.0f);
   Steps(40);

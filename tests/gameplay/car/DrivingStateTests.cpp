@@ -29,7 +29,7 @@ TEST_F(DrivingStateTest, CarsStartDrivingAtLevelStartOrAtOnceWhenMadeDuringPlay)
     Ref<SceneObject> obj = &car->sceneObject();
     Steps(1);
     EXPECT_EQ(car->m_isInit, c.initAtOnce) << c.what;
-    GameFlowEvents::onLevelStart().Invoke();
+    GameManager::onLevelStart.Invoke();
     EXPECT_TRUE(car->m_isInit) << c.what;
     obj->SetActive(false);
     EXPECT_FALSE(car->m_isInit) << c.what << ": disabling stops the driving";
@@ -37,9 +37,9 @@ TEST_F(DrivingStateTest, CarsStartDrivingAtLevelStartOrAtOnceWhenMadeDuringPlay)
     Steps(1);
     ASSERT_FALSE(obj);
     // A destroyed controller has left every notification.
-    GameFlowEvents::onLevelStart().Invoke();
-    GameFlowEvents::onLevelEnd().Invoke(true);
-    GameFlowEvents::onRevive().Invoke();
+    GameManager::onLevelStart.Invoke();
+    GameManager::onLevelEnd.Invoke(true);
+    GameManager::onRevive.Invoke();
     GameDatas::onEquipUnlockableContent.Invoke(UnlockableContent{});
   }
 }
@@ -58,7 +58,7 @@ TEST_F(DrivingStateTest, DragIsOneWhileStoppedGroundDragOnTheGroundAirDragInTheA
   Steps(2);
   ASSERT_FALSE(car->IsGrounded());
   EXPECT_FLOAT_EQ(car->carRB()->drag(), 0.01f);
-  GameFlowEvents::onLevelEnd().Invoke(true);
+  GameManager::onLevelEnd.Invoke(true);
   Steps(1);
   EXPECT_FLOAT_EQ(car->carRB()->drag(), 1.0f) << "after the level end";
 }
@@ -115,7 +115,7 @@ TEST_F(DrivingStateTest, ACarDisabledDuringItsAccelerationRampComesBackAtFullPus
   SphereCarController* car = Car();
   car->Init();
   Steps(10);
-  GameFlowEvents::onRevive().Invoke();
+  GameManager::onRevive.Invoke();
   Steps(30);
   ASSERT_LT(car->m_moveSpeed, 30.0f);
   car->sceneObject().SetActive(false);

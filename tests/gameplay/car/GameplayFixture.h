@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gameplay/car/SphereCarController.h"
-#include "gameplay/flow/GameFlowSeam.h"
+#include "gameplay/flow/GameManager.h"
 #include "gameplay/fx/FXManager.h"
 #include "gameplay/module/GameplayModule.h"
 #include "platform/effects/EffectsModule.h"

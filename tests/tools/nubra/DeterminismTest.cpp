@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-// Runs the game headless on the drive test and returns its events file.
+// Runs the game headless on its first level and returns its events file.
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, int seed) {
   const std::string events = (dir / (name + ".jsonl")).string();
   const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 6 --seed " + std::to_string(seed) +
@@ -31,7 +31,7 @@ json Summary(const std::vector<json>& events) {
 TEST(GameBinaryTest, TheSameSeedAndScriptGiveTheSameRun) {
   Testing::ScratchFolder dir("determinism");
   std::ofstream(dir / "script.json") << R"([
-    {"at": 0.5, "do": "level_start"},
+    {"at": 0.5, "do": "start_game"},
     {"at": 0.8, "do": "joystick", "x": 0.0, "y": 1.0},
     {"at": 2.0, "do": "joystick", "x": 0.9, "y": 0.4},
     {"at": 3.5, "do": "joystick", "x": -0.7, "y": 0.7},
