@@ -16,8 +16,15 @@ Platform::Routine AfterFrames(std::function<void()> action, int frames) {
 }
 }  // namespace
 
+DelayedActionManager* DelayedActionManager::Instance() {
+  Platform::World* world = Platform::World::CurrentOrNull();
+  return world ? world->FindSingleton<DelayedActionManager>() : nullptr;
+}
+
+void DelayedActionManager::OnCreate() { world().SetSingleton(this); }
+
 DelayedActionManager* DelayedActionManager::InstanceOrMake() {
-  if (auto* m = s_instance.get(); m && m->isActiveAndEnabled()) return m;
+  if (auto* m = Instance(); m && m->isActiveAndEnabled()) return m;
   Platform::World* world = Platform::World::CurrentOrNull();
   if (!world) return nullptr;
   return world->CreateObject("DelayedActionManager")->AddComponent<DelayedActionManager>();

@@ -11,17 +11,17 @@ namespace Nubra {
 
 class DelayedActionManager : public Platform::Component {
  public:
-  static DelayedActionManager* Instance() { return s_instance.get(); }
+  // The current world's manager, none once it is destroyed.
+  static DelayedActionManager* Instance();
 
   static void New(std::function<void()> action, float delay);
   // frames <= 0 runs the action now, in the calling frame.
   static void NewFrameDelayed(std::function<void()> action, int frames);
 
-  void OnCreate() override { s_instance = this; }
+  void OnCreate() override;
 
  private:
   static DelayedActionManager* InstanceOrMake();
-  static inline Platform::Ref<DelayedActionManager> s_instance;
 };
 
 }  // namespace Nubra

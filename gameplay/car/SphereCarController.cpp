@@ -112,8 +112,8 @@ void SphereCarController::OnFrame() {
     if (TrailRenderer* trail = t.get()) trail->SetEmitting(skid);
   m_turnVibration = skid;
   // Only the player feels the skid: computer cars skid too, and would buzz the phone.
-  if (m_turnVibration && isPlayer() && FXManager::Instance)
-    FXManager::Instance->LaunchVibrationOnUpdate(HapticTypes::Selection);
+  if (m_turnVibration && isPlayer() && FXManager::Instance())
+    FXManager::Instance()->LaunchVibrationOnUpdate(HapticTypes::Selection);
 }
 
 void SphereCarController::TurnWheels(float dt) {
@@ -256,7 +256,7 @@ Routine SphereCarController::AccelerationRamp() {
 void SphereCarController::OnCollisionEnter(const Collision& c) {
   if (!isPlayer() || !c.collider) return;
   if (!c.collider->CompareTag("NpcCar") && !c.collider->CompareTag("PoliceCar")) return;
-  if (c.contactCount > 0 && FXManager::Instance) FXManager::Instance->SpawnSparksParticles(c.GetContact(0).point);
+  if (c.contactCount > 0 && FXManager::Instance()) FXManager::Instance()->SpawnSparksParticles(c.GetContact(0).point);
 }
 
 void SphereCarController::OnTriggerEnter(Collider& other) {

@@ -20,11 +20,8 @@ void ScreenShakeHelper::OnEnable() {
 void ScreenShakeHelper::Play(int preset) { CameraShake::Request(preset, Time::timeAsDouble()); }
 
 void FXManager::OnCreate() {
-  if (Instance && Instance != this) {
-    Destroy(&sceneObject());
-    return;
-  }
-  Instance = this;
+  Singleton::OnCreate();
+  if (IsDuplicate()) return;
   if (FadeImage* img = m_fadeImg.get()) {
     if (!m_fadeColors.empty()) img->SetColor(m_fadeColors[0]);
     img->sceneObject().SetActive(false);
@@ -38,10 +35,6 @@ void FXManager::OnDisable() {
     m_currentVibrationResetTimer = 0;
     m_currentVibrationSpamTime = GameServices::Get().vibrationOnUpdateTick();
   }
-}
-
-void FXManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void FXManager::LaunchVibration(HapticTypes type) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/utility/Singleton.h"
 #include "gameplay/fx/HapticTypes.h"
 #include "platform/effects/CameraShake.h"
 #include "platform/effects/FadeImage.h"
@@ -23,9 +24,9 @@ class ScreenShakeHelper : public Platform::Component {
   void Play(int preset);
 };
 
-class FXManager : public Platform::Component {
+// The scene's one effects manager (FXManager::Instance()); a second one destroys its object.
+class FXManager : public Singleton<FXManager> {
  public:
-  static inline FXManager* Instance = nullptr;
   static inline std::function<void()> onFadeInFinishedAction;
   static inline std::function<void()> onFadeOutFinishedAction;
 
@@ -49,7 +50,6 @@ class FXManager : public Platform::Component {
 
   void OnCreate() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   void CheckVibrationTime(HapticTypes type);

@@ -86,16 +86,4 @@ void SlideArea::OnFrame() {
   }
 }
 
-void InputManager::OnCreate() {
-  if (singleton && singleton != this) {
-    Destroy(&sceneObject());
-    return;
-  }
-  singleton = this;
-}
-
-void InputManager::OnDestroy() {
-  if (singleton == this) singleton = nullptr;
-}
-
 }  // namespace Nubra

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "app/utility/Singleton.h"
 #include "platform/input/Input.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector4.h"
@@ -50,14 +51,14 @@ class SlideArea : public Platform::Component {
   std::array<int, kMaxPointers> m_pointers{};
 };
 
-class InputManager : public Platform::Component {
+// The scene's one input manager; a second one destroys its object.
+class InputManager : public Singleton<InputManager> {
  public:
-  static inline InputManager* singleton = nullptr;
+  static InputManager* singleton() { return Instance(); }
   Platform::Ref<SlideArea> m_slideArea;
   float m_sensitivity = 1.0f;
   bool isMoving() const { return m_slideArea && m_slideArea->isMoving(); }
-  void OnCreate() override;
-  void OnDestroy() override;
+  void OnCreate() override { Singleton::OnCreate(); }
 };
 
 }  // namespace Nubra

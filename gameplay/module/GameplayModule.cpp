@@ -102,8 +102,8 @@ void RegisterGameplayTypes(TypeRegistry& types) {
 namespace {
 
 FXManager& Fx() {
-  if (!FXManager::Instance) throw std::invalid_argument("no effects manager in the scene");
-  return *FXManager::Instance;
+  if (!FXManager::Instance()) throw std::invalid_argument("no effects manager in the scene");
+  return *FXManager::Instance();
 }
 
 int IntField(const nlohmann::json& s, const char* name, int lo, int hi) {

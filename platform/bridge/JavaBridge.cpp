@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/World.h"
 
 namespace Platform {
@@ -23,6 +24,8 @@ struct BridgeState {
 };
 BridgeState& S() {
   static BridgeState s;
+  static const bool registered = ProcessServices::AddReset("JavaBridge", &JavaBridge::Reset);
+  (void)registered;
   return s;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/World.h"
 
 namespace Platform {
@@ -21,6 +22,8 @@ struct State {
 };
 State& S() {
   static State s;
+  static const bool registered = ProcessServices::AddReset("UtcClock", &UtcClock::Reset);
+  (void)registered;
   return s;
 }
 double WorldRealtime() {

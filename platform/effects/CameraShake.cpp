@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/ProcessServices.h"
+
 namespace Platform {
 
 namespace {
@@ -13,6 +15,8 @@ struct State {
 };
 State& S() {
   static State s;
+  static const bool registered = ProcessServices::AddReset("CameraShake", &CameraShake::Reset);
+  (void)registered;
   return s;
 }
 }  // namespace

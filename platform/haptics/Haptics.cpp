@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host/EventsFile.h"
+#include "platform/runtime/ProcessServices.h"
 
 namespace Platform {
 
@@ -13,6 +14,8 @@ struct State {
 };
 State& S() {
   static State s;
+  static const bool registered = ProcessServices::AddReset("Haptics", &Haptics::ResetCounts);
+  (void)registered;
   return s;
 }
 }  // namespace

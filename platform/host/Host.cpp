@@ -20,8 +20,6 @@ namespace Platform {
 
 using nlohmann::json;
 
-Host* Host::s_instance = nullptr;
-
 namespace {
 float ParsePositive(const std::string& v, const char* what) {
   size_t used = 0;
@@ -47,7 +45,7 @@ Host::Host()
     : m_types(std::make_unique<TypeRegistry>()),
       m_templates(std::make_unique<TemplateLibrary>(*m_types)),
       m_world(std::make_unique<World>()) {
-  s_instance = this;
+  ProcessServices::Lend(this);
   m_run.dataDir = Paths::DefaultDataPath();
   m_run.saveDir = Paths::DefaultPersistentDataPath();
   RegisterCommonOptions();
@@ -59,7 +57,7 @@ Host::~Host() {
   if (m_world) m_world->UnloadAll();
   EventsFile::Close();
   Console::SetSink(nullptr);
-  if (s_instance == this) s_instance = nullptr;
+  ProcessServices::Withdraw(this);
 }
 
 void Host::RegisterCommonOptions() {

@@ -12,6 +12,7 @@
 #include "platform/host/Options.h"
 #include "platform/host/Scenario.h"
 #include "platform/runtime/Event.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/World.h"
 
 namespace Platform {
@@ -23,7 +24,8 @@ class Host {
  public:
   Host();
   ~Host();
-  static Host* Instance() { return s_instance; }
+  // The running host, lent to the process services for its lifetime.
+  static Host* Instance() { return ProcessServices::Find<Host>(); }
 
   OptionRegistry& options() { return m_options; }
   ScenarioActions& scenario() { return m_actions; }
@@ -65,7 +67,6 @@ class Host {
   int Loop(FrameDriver& driver);
   void Shutdown();
 
-  static Host* s_instance;
   OptionRegistry m_options;
   ScenarioActions m_actions;
   ScenarioPlayer m_player;

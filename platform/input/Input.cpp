@@ -3,6 +3,8 @@
 #include <array>
 #include <set>
 
+#include "platform/runtime/ProcessServices.h"
+
 namespace Platform {
 
 namespace {
@@ -26,6 +28,8 @@ struct State {
 
 State& S() {
   static State s;
+  static const bool registered = ProcessServices::AddReset("Input", &Input::Reset);
+  (void)registered;
   return s;
 }
 

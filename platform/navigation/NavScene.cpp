@@ -19,10 +19,6 @@ namespace Platform {
 namespace {
 constexpr int kMaxAgents = 512;
 constexpr float kMaxAgentRadius = 2.0f;
-std::map<const World*, NavScene*>& Scenes() {
-  static std::map<const World*, NavScene*> s;
-  return s;
-}
 }  // namespace
 
 float AreaCostOf(int area);  // NavMesh.cpp
@@ -49,18 +45,15 @@ NavScene& NavScene::For(World& world) {
   s->m_query->init(s->m_mesh, 2048);
   s->m_crowd = dtAllocCrowd();
   s->m_crowd->init(kMaxAgents, kMaxAgentRadius, s->m_mesh);
-  Scenes()[&world] = s;
+  world.SetSingleton<NavScene>(s);
   return *s;
 }
 
-NavScene* NavScene::Find(const World& world) {
-  auto it = Scenes().find(&world);
-  return it == Scenes().end() ? nullptr : it->second;
-}
+NavScene* NavScene::Find(const World& world) { return world.FindSingleton<NavScene>(); }
 
 NavScene::~NavScene() {
   for (NavMeshAgent* a : m_agents) a->m_scene = nullptr, a->m_index = -1;
-  if (m_owner) Scenes().erase(m_owner);
+  if (m_owner) m_owner->ClearSingleton<NavScene>(this);
   dtFreeCrowd(m_crowd);
   dtFreeNavMeshQuery(m_query);
   dtFreeNavMesh(m_mesh);

@@ -1,6 +1,6 @@
 #pragma once
 // The Detour mesh, query and crowd of one world, held by a hidden object that survives
-// scene loads and dies with the world.
+// scene loads and dies with the world; the world knows it as its one NavScene.
 #include <map>
 #include <memory>
 #include <utility>

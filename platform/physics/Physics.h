@@ -25,7 +25,7 @@ struct Physics {
                                    LayerMask mask = LayerMask::Everything(),
                                    QueryTriggers triggers = QueryTriggers::Ignore);
 
-  // Layer collision matrix (shared by every world, like the layer names).
+  // The current world's layer collision matrix (a new world starts with every pair colliding).
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
   static void ResetLayerCollisions();

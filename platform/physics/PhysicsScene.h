@@ -1,29 +1,33 @@
 #pragma once
-// The simulation of one world over Bullet. Created with the first collider or body of a
-// world and stepped from the world's physics step; game code uses the components and the
-// Physics queries, not this class.
+// The simulation of one world over Bullet: owned by its world (made with the first
+// collider, body or physics setting, destroyed with the world) and stepped from the
+// world's physics step. It holds the world's layer collision matrix. Game code uses the
+// components and the Physics queries, not this class. Its implementation is split by
+// subject: the scene and its step here, contacts, queries, and the Physics facade.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/physics/LayerCollisionMatrix.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Layers.h"
+#include "platform/runtime/World.h"
 
 class btCollisionObject;
 
 namespace Platform {
 
-class World;
 class Collider;
 class RigidBody;
 
-class PhysicsScene {
+class PhysicsScene final : public WorldSubsystem {
  public:
   static PhysicsScene& For(World& world);
   static PhysicsScene* Find(const World& world);
-  ~PhysicsScene();
+  explicit PhysicsScene(World& world);
+  ~PhysicsScene() override;
 
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
@@ -47,11 +51,12 @@ class PhysicsScene {
   void SetGravity(Vector3 g) { m_gravity = g; }
   size_t colliderCount() const { return m_colliders.size(); }
   size_t bodyCount() const { return m_bodies.size(); }
+  LayerCollisionMatrix& layers() { return m_layers; }
+  const LayerCollisionMatrix& layers() const { return m_layers; }
 
   struct Impl;
 
  private:
-  explicit PhysicsScene(World& world);
   void Resolve(Collider& c);
   void Detach(Collider& c);
   void RebuildBody(RigidBody& b);
@@ -61,11 +66,11 @@ class PhysicsScene {
   void SweepBack(RigidBody& b);
   void GatherContacts();
   void DispatchContacts();
-  void MaybeRelease();
 
   World& m_world;
-  SubscriptionId m_subscription = 0;
+  LayerCollisionMatrix m_layers;  // before m_impl, which reads it
   std::unique_ptr<Impl> m_impl;
+  ScopedSubscription m_simulate;
   std::vector<Collider*> m_colliders;
   std::vector<RigidBody*> m_bodies;
   std::vector<Collider*> m_dirty;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/bridge/JavaBridge.h"
+#include "platform/runtime/ProcessServices.h"
 
 namespace Platform {
 
@@ -18,6 +19,8 @@ struct State {
 };
 State& S() {
   static State s;
+  static const bool registered = ProcessServices::AddReset("PrivacyDialog", &PrivacyDialog::Reset);
+  (void)registered;
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/runtime/ProcessServices.h"
 
 namespace Platform {
 
@@ -17,6 +18,8 @@ struct State {
 };
 State& S() {
   static State s;
+  static const bool registered = ProcessServices::AddReset("RemoteConfigStandIn", &RemoteConfigStandIn::Reset);
+  (void)registered;
   return s;
 }
 [[noreturn]] void Bad(const std::string& origin, const std::string& what) {

@@ -15,16 +15,14 @@
 #include "platform/render/GLContext.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/Time.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 
-RenderService& RenderService::Instance() {
-  static RenderService s;
-  return s;
-}
+RenderService& RenderService::Instance() { return ProcessServices::Get<RenderService>(); }
 
 void RenderService::SetWindowRenderer(Renderer* renderer, int width, int height) {
   m_window = renderer;

@@ -18,7 +18,11 @@ World::World()
 
 World::~World() {
   UnloadAll();
-  if (s_current == this) s_current = nullptr;
+  World* previous = s_current;
+  s_current = this;
+  // Newest first: a subsystem may use one made before it.
+  while (!m_subsystems.empty()) m_subsystems.pop_back();
+  s_current = previous == this ? nullptr : previous;
 }
 
 void World::UnloadAll() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "platform/runtime/StepList.h"
 
 namespace Platform {
+
+// A per-world service (the physics scene, ...): made on first use with the world, owned by
+// it and destroyed with it, after every object has gone.
+class WorldSubsystem {
+ public:
+  virtual ~WorldSubsystem() = default;
+};
 
 class World {
  public:
@@ -69,6 +77,46 @@ class World {
       for (size_t c = 0; c < o->m_components.size(); ++c)
         if (o->m_components[c]->m_live) f(*o->m_components[c]);
     }
+  }
+
+  // --- What belongs to this world ----------------------------------------------------
+  // The world's T, made with T(World&) on first use.
+  template <class T>
+  T& Subsystem() {
+    static_assert(std::is_base_of_v<WorldSubsystem, T>);
+    if (T* t = FindSubsystem<T>()) return *t;
+    m_subsystems.push_back({typeid(T), std::make_unique<T>(*this)});
+    return static_cast<T&>(*m_subsystems.back().subsystem);
+  }
+  template <class T>
+  T* FindSubsystem() const {
+    for (auto& e : m_subsystems)
+      if (e.type == typeid(T)) return static_cast<T*>(e.subsystem.get());
+    return nullptr;
+  }
+  // Scene singletons: the one T component of this world. It reads as none once destroyed
+  // and belongs to this world only.
+  template <class T>
+  T* FindSingleton() const {
+    static_assert(std::is_base_of_v<Component, T>);
+    for (auto& e : m_singletons)
+      if (e.type == typeid(T)) return static_cast<T*>(e.component.get());
+    return nullptr;
+  }
+  template <class T>
+  void SetSingleton(T* component) {
+    static_assert(std::is_base_of_v<Component, T>);
+    for (auto& e : m_singletons)
+      if (e.type == typeid(T)) {
+        e.component = component;
+        return;
+      }
+    m_singletons.push_back({typeid(T), Ref<Component>(component)});
+  }
+  // Clears the slot only when `component` still holds it.
+  template <class T>
+  void ClearSingleton(T* component) {
+    if (FindSingleton<T>() == component) SetSingleton<T>(nullptr);
   }
 
   // --- Scenes ----------------------------------------------------------------------
@@ -142,6 +190,15 @@ class World {
 
   static World* s_current;
 
+  struct SubsystemEntry {
+    std::type_index type;
+    std::unique_ptr<WorldSubsystem> subsystem;
+  };
+  struct SingletonEntry {
+    std::type_index type;
+    Ref<Component> component;
+  };
+
   Clock m_clock;
   std::vector<std::unique_ptr<SceneObject>> m_objects;
   std::vector<SceneObject*> m_pendingObjectDestroys;
@@ -163,6 +220,9 @@ class World {
   std::shared_ptr<SceneLoad> m_pendingLoad;
   std::function<void()> m_pendingLoadDone;
   int64_t m_pendingLoadFrame = 0;
+  std::vector<SingletonEntry> m_singletons;
+  // Last member: destroyed first, while the events they listen to still exist.
+  std::vector<SubsystemEntry> m_subsystems;
 };
 
 // Requests destruction of an object or component of the current world.

@@ -19,6 +19,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "sdk/facade/QZSDK.h"
@@ -33,10 +34,9 @@ constexpr double kJune15Noon = 1781524800.0;
 inline void ResetProcessState() {
   ApplicationManager::ResetStaticState();
   Mireo::VidavIzudid::QZSDK::ResetStaticState();
-  Platform::RemoteConfigStandIn::Reset();
+  Platform::ProcessServices::ResetAll();  // the stand-ins, the UTC clock, input, ...
   Platform::Network::SetInternetReachability(Platform::NetworkReachability::ViaLocalAreaNetwork);
   Platform::AudioMixer::Main().Reset();
-  Platform::UtcClock::Reset();
   BuildInfo::SetVersion("1.0.0");
   ApplicationManager::SetDesignerData(GameConfigData{}, GameAssets{});
 }

@@ -16,6 +16,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/World.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/templates/TypeRegistry.h"
@@ -69,8 +70,7 @@ class GameplayTest : public ::testing::Test {
     Layers::Define(1, "Ground");
     Layers::Define(2, "Player");
     Physics::ResetLayerCollisions();
-    Haptics::ResetCounts();
-    Input::Reset();
+    ProcessServices::ResetAll();  // input, haptic counts, camera shakes
     RegisterPhysicsTypes(types);
     RegisterEffectsTypes(types);
     RegisterInputTypes(types);
@@ -84,10 +84,7 @@ class GameplayTest : public ::testing::Test {
     services.lib = &lib;
     GameServices::Install(&services);
   }
-  void TearDown() override {
-    GameServices::Uninstall(&services);
-    FXManager::Instance = nullptr;
-  }
+  void TearDown() override { GameServices::Uninstall(&services); }
 
   // Drawing components (added by the rendering module) play no part here.
   nlohmann::json Strip(nlohmann::json node) {

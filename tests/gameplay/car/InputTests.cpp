@@ -118,7 +118,7 @@ TEST_F(InputTest, SlideAreaReportsHorizontalSlidesAndFrameDeltas) {
   second->AddComponent<InputManager>();
   Ref<SceneObject> secondRef = second;
   Steps(1);
-  EXPECT_EQ(InputManager::singleton, first);
+  EXPECT_EQ(InputManager::singleton(), first);
   EXPECT_FALSE(secondRef);
   Input::SetScreenSize({1080, 1920});
 }

@@ -94,7 +94,7 @@ TEST_F(FxTest, ASecondManagerDestroysItself) {
   second->AddComponent<FXManager>();
   Ref<SceneObject> ref = second;
   Steps(1);
-  EXPECT_EQ(FXManager::Instance, fx);
+  EXPECT_EQ(FXManager::Instance(), fx);
   EXPECT_FALSE(ref);
 }
 
@@ -202,7 +202,7 @@ TEST_F(GameplayTest, EffectsManagerGivesTheFadeImageItsFirstColourAndHidesIt) {
   fx->m_fadeImg = image;
   fx->m_fadeColors = {Color(0.2f, 0.3f, 0.4f, 1.0f), Color(1, 1, 1, 1)};
   o->SetActive(true);
-  EXPECT_EQ(FXManager::Instance, fx);
+  EXPECT_EQ(FXManager::Instance(), fx);
   EXPECT_EQ(image->color(), Color(0.2f, 0.3f, 0.4f, 1.0f));
   EXPECT_FALSE(img->activeSelf());
 }
