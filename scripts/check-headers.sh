@@ -13,11 +13,26 @@ heavy='#include[[:space:]]*<(nlohmann/json\.hpp|bullet/|btBullet|Bullet|LinearMa
 # types include them (through TypeRegistry.h).
 decoders='platform/templates/FieldCodec.h platform/templates/TypeRegistry.h platform/tween/TweenFields.h'
 
+# Private headers of one folder's implementation over a heavy library: allowed because
+# only that folder's .cpp files include them (checked below), which need the library anyway.
+private='platform/physics/BulletWorld.h'
+
 status=0
+for p in $private; do
+  if git grep -l -F "#include \"$p\"" -- '*.h' '*.hpp' | grep -q .; then
+    echo "$p: a private implementation header may only be included by .cpp files" >&2
+    status=1
+  fi
+  folder=$(dirname "$p")
+  if git grep -l -F "#include \"$p\"" -- '*.cpp' | grep -v "^$folder/" | grep -q .; then
+    echo "$p: a private implementation header may only be included inside $folder/" >&2
+    status=1
+  fi
+done
 mapfile -t headers < <(git ls-files -co --exclude-standard -- '*.h' '*.hpp' | grep -v -E '^(tests|bench)/' |
   while read -r f; do [ -f "$f" ] && echo "$f"; done)
 for h in "${headers[@]}"; do
-  case " $decoders " in *" $h "*) continue ;; esac
+  case " $decoders $private " in *" $h "*) continue ;; esac
   if grep -n -E "$heavy" "$h" >/dev/null; then
     grep -n -E "$heavy" "$h" | sed "s|^|$h:|" >&2
     status=1
