@@ -57,6 +57,9 @@ std::filesystem::path ClaimPartName(const std::filesystem::path& destination) {
   }
 }
 
+std::mutex g_settingsMutex;
+std::filesystem::path g_caFile;
+
 void ReleasePartName(const std::filesystem::path& part) {
   std::lock_guard lock(g_partMutex);
   std::erase(g_partsInUse, part);
@@ -117,6 +120,8 @@ struct HttpTransfer::Worker {
   HttpResult result;
   char errbuf[CURL_ERROR_SIZE] = {};
   SteadyClock::time_point lastActivity = SteadyClock::now();
+  // Set once the connection is up; until then only the connect timeout applies.
+  std::atomic<bool> connected{false};
   int writeErrno = 0;
 
   static bool Prepare(Worker& w);
@@ -150,6 +155,13 @@ struct HttpTransfer::Worker {
       w->transfer->m_onProgress(p);
     }
     return n;
+  }
+
+  static int OnConnected(void* user, char*, char*, int, int) {
+    auto* w = static_cast<Worker*>(user);
+    w->lastActivity = SteadyClock::now();
+    w->connected.store(true);
+    return CURL_PREREQFUNC_OK;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -208,6 +220,9 @@ bool HttpTransfer::Worker::Prepare(Worker& w) {
   // Never configurable: a peer we cannot verify is not talked to.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (auto ca = HttpClient::CaFile(); !ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Worker::OnConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &w);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Nubra/1.0");
   if (r.inactivityTimeout.count() > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.inactivityTimeout.count()));
@@ -304,6 +319,8 @@ void HttpTransfer::Worker::Settle(Worker& w, CURLM* multi) {
 
 void HttpTransfer::Worker::Main(std::shared_ptr<HttpTransfer::Shared> s) {
   CURLM* multi = curl_multi_init();
+  // A small server is not flooded: further transfers to a host wait for a connection.
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, HttpClient::kMaxConnectionsPerHost);
   {
     std::lock_guard lock(s->mutex);
     s->multi = multi;
@@ -390,6 +407,7 @@ void HttpTransfer::Worker::Main(std::shared_ptr<HttpTransfer::Shared> s) {
       Worker& w = *active[i];
       auto limit = w.transfer->m_request.inactivityTimeout;
       bool cancel = stop || w.transfer->m_cancel.load();
+      if (!w.connected.load()) w.lastActivity = now;  // waiting for a connection is not inactivity
       bool late = !cancel && limit.count() > 0 && now - w.lastActivity > limit;
       if (!cancel && !late) {
         ++i;
@@ -418,6 +436,16 @@ void HttpTransfer::Cancel() {
 HttpClient::HttpClient() : m_shared(std::make_shared<HttpTransfer::Shared>()) { InitCurlOnce(); }
 
 HttpClient::~HttpClient() { StopWorker(false); }
+
+void HttpClient::SetCaFile(std::filesystem::path caFile) {
+  std::lock_guard lock(g_settingsMutex);
+  g_caFile = std::move(caFile);
+}
+
+std::filesystem::path HttpClient::CaFile() {
+  std::lock_guard lock(g_settingsMutex);
+  return g_caFile;
+}
 
 HttpClient& HttpClient::Default() {
   static HttpClient client;

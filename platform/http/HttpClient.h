@@ -4,7 +4,11 @@
 // when none is left, so an idle program holds no thread. Progress and completion callbacks
 // run on that worker: callers that need the main thread hand them over themselves.
 //
-// Only http and https URLs are fetched (redirects included); TLS peers are always verified.
+// Only http and https URLs are fetched (redirects included); TLS peers are always verified,
+// against the system's authorities or, when set, the authorities of one CA file (a local
+// server with a generated authority in development and tests). At most a few connections
+// are open to one host at once; further transfers wait for one, and their inactivity
+// clock starts only once their connection is up.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -29,8 +33,9 @@ struct HttpRequest {
   // HttpResult::body.
   std::filesystem::path destination;
   bool followRedirects = true;
-  // A transfer that receives nothing (no header, no body byte) for this long is stopped
-  // with HttpError::TimedOut; zero or below waits forever.
+  // A transfer that receives nothing (no header, no body byte) for this long after its
+  // connection is up is stopped with HttpError::TimedOut; making the connection may take
+  // as long again. Zero or below waits forever.
   std::chrono::milliseconds inactivityTimeout{60000};
 };
 
@@ -100,6 +105,12 @@ class HttpClient {
 
   // The process-wide client the framework's downloads use.
   static HttpClient& Default();
+
+  // Settings of every client, read when a transfer starts. An empty path: the system's
+  // authorities only.
+  static void SetCaFile(std::filesystem::path caFile);
+  static std::filesystem::path CaFile();
+  static constexpr long kMaxConnectionsPerHost = 4;
 
   // Queues a transfer. Callbacks run on the worker thread, never inside Start; the
   // completion runs exactly once, also for refused URLs and cancelled transfers.

@@ -4,6 +4,7 @@
 #include "framework/assets/AssetsModule.h"
 #include "framework/consent/ConsentModule.h"
 #include "framework/core/FrameworkModule.h"
+#include "framework/crosspromo/CrossPromoModule.h"
 #include "gameplay/camera/CameraModule.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/visual/VisualModule.h"
@@ -38,6 +39,7 @@ void RegisterAllModules(Platform::Host& host) {
   Vantor::RegisterFrameworkModule(host);
   Vantor::Privacy::RegisterConsentModule(host);
   Vantor::Assets::RegisterAssetsModule(host);
+  Vantor::CrossPromo::RegisterCrossPromoModule(host);
   Mireo::VidavIzudid::RegisterSdkModule(host);
   RegisterAppModule(host);
   RegisterCameraModule(host);

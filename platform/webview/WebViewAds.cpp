@@ -1,0 +1,171 @@
+#include "platform/webview/WebViewAds.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace Platform {
+
+namespace {
+struct State {
+  std::mutex mutex;
+  WebViewAdSettings settings;
+  std::map<int64_t, WebViewAds::EventFn> listeners;  // by proxy object id
+  std::map<std::string, int64_t> listenerOfAd;
+  std::map<WebViewAds::Kind, WebViewAds::EventFn> entries;
+  std::vector<WebViewAds::ShowCall> shows;
+  int64_t nextListener = 1;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+void Dispatch(WebViewAds::Kind kind, const std::string& adId, const std::string& eventId, const std::string& data) {
+  WebViewAds::EventFn fn;
+  {
+    std::lock_guard lock(S().mutex);
+    if (kind == WebViewAds::Kind::Rewarded) {
+      auto l = S().listenerOfAd.find(adId);
+      if (l != S().listenerOfAd.end())
+        if (auto it = S().listeners.find(l->second); it != S().listeners.end()) fn = it->second;
+    } else if (auto it = S().entries.find(kind); it != S().entries.end()) {
+      fn = it->second;
+    }
+  }
+  if (fn) fn(adId, eventId, data);
+}
+
+void Record(WebViewAds::Kind kind, const JavaCall& call) {
+  WebViewAds::ShowCall show{kind, call.Text(0), call.Text(1), call.Text(2)};
+  WebViewAdSettings settings;
+  {
+    std::lock_guard lock(S().mutex);
+    S().shows.push_back(show);
+    if (kind == WebViewAds::Kind::Rewarded && call.args.size() > 3)
+      if (auto* proxy = std::get_if<JavaObject>(&call.args[3])) S().listenerOfAd[show.id] = proxy->id;
+    settings = S().settings;
+  }
+  if (!settings.autoAnswer) return;
+  WebViewAds::SendEvent("shown", show.id, "true", settings.shownFrames);
+  if (kind != WebViewAds::Kind::Banner)
+    WebViewAds::SendEvent("hidden", show.id,
+                          kind == WebViewAds::Kind::Rewarded && settings.grantReward ? "true" : "false",
+                          settings.shownFrames + settings.hiddenFrames);
+}
+}  // namespace
+
+const char* ToString(WebViewAds::Kind kind) {
+  switch (kind) {
+    case WebViewAds::Kind::Banner: return "banner";
+    case WebViewAds::Kind::Interstitial: return "interstitial";
+    case WebViewAds::Kind::Rewarded: return "rewarded";
+  }
+  return "unknown";
+}
+
+WebViewAdSettings WebViewAdSettings::Parse(const std::string& text) {
+  WebViewAdSettings s;
+  if (text == "manual") return s;
+  if (text.rfind("auto", 0) == 0) {
+    s.autoAnswer = true;
+    if (text.size() == 4) return s;
+    if (text[4] == ':') {
+      try {
+        size_t used = 0;
+        int frames = std::stoi(text.substr(5), &used);
+        if (used == text.size() - 5 && frames >= 0) {
+          s.hiddenFrames = frames;
+          return s;
+        }
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  throw std::invalid_argument("web view answers must be 'manual' or 'auto[:FRAMES]', got '" + text + "'");
+}
+
+void WebViewAds::Install() {
+  JavaBridge::SetHandler(BannerClass, "ShowBanner", [](const JavaCall& c) {
+    Record(Kind::Banner, c);
+    return JavaValue{};
+  });
+  JavaBridge::SetHandler(InterstitialClass, "ShowInterstitial", [](const JavaCall& c) {
+    Record(Kind::Interstitial, c);
+    return JavaValue{};
+  });
+  JavaBridge::SetHandler(RewardedClass, "ShowRewarded", [](const JavaCall& c) {
+    Record(Kind::Rewarded, c);
+    return JavaValue{};
+  });
+  // Unloading a banner is confirmed by the component.
+  JavaBridge::SetHandler(BannerClass, "UnloadBanner", [](const JavaCall&) {
+    std::string id = LastShownId(Kind::Banner);
+    if (!id.empty()) SendEvent("unloaded", id, "");
+    return JavaValue{};
+  });
+}
+
+void WebViewAds::Configure(WebViewAdSettings settings) {
+  std::lock_guard lock(S().mutex);
+  S().settings = settings;
+}
+
+WebViewAdSettings WebViewAds::settings() {
+  std::lock_guard lock(S().mutex);
+  return S().settings;
+}
+
+JavaObject WebViewAds::CreateListener(EventFn onEvent) {
+  std::lock_guard lock(S().mutex);
+  int64_t id = S().nextListener++;
+  S().listeners[id] = std::move(onEvent);
+  // Proxy ids count down from the top so they never meet the bridge's own objects.
+  return JavaObject{INT64_MAX - id, ListenerInterface};
+}
+
+void WebViewAds::SetEventEntry(Kind kind, EventFn entry) {
+  std::lock_guard lock(S().mutex);
+  if (entry)
+    S().entries[kind] = std::move(entry);
+  else
+    S().entries.erase(kind);
+}
+
+std::vector<WebViewAds::ShowCall> WebViewAds::Shows() {
+  std::lock_guard lock(S().mutex);
+  return S().shows;
+}
+
+std::optional<WebViewAds::Kind> WebViewAds::KindOf(const std::string& adId) {
+  std::lock_guard lock(S().mutex);
+  for (auto it = S().shows.rbegin(); it != S().shows.rend(); ++it)
+    if (it->id == adId) return it->kind;
+  return std::nullopt;
+}
+
+std::string WebViewAds::LastShownId(std::optional<Kind> kind) {
+  std::lock_guard lock(S().mutex);
+  for (auto it = S().shows.rbegin(); it != S().shows.rend(); ++it)
+    if (!kind || it->kind == *kind) return it->id;
+  return {};
+}
+
+bool WebViewAds::SendEvent(const std::string& eventId, const std::string& adId, const std::string& data, int frames) {
+  auto kind = KindOf(adId);
+  if (!kind) return false;
+  JavaBridge::Post([kind = *kind, adId, eventId, data] { Dispatch(kind, adId, eventId, data); }, frames);
+  return true;
+}
+
+void WebViewAds::Reset() {
+  std::lock_guard lock(S().mutex);
+  S().settings = {};
+  S().listeners.clear();
+  S().listenerOfAd.clear();
+  S().entries.clear();
+  S().shows.clear();
+}
+
+}  // namespace Platform
