@@ -1,5 +1,7 @@
 #include "framework/crosspromo/CrossPromoConfigNode.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Vantor::CrossPromo {
 
 void AdUnitConfiguration::Read(NodeReader& r) {

@@ -1,5 +1,7 @@
 #include "framework/crosspromo/lumo/LumoImpressionTarget.h"
 
+#include <nlohmann/json.hpp>
+
 #include "framework/consent/ConsentTypes.h"
 #include "framework/core/Core.h"
 #include "framework/core/Log.h"

@@ -1,5 +1,7 @@
 #include "framework/crosspromo/lumo/LumoWaterfallSource.h"
 
+#include <nlohmann/json.hpp>
+
 #include "framework/consent/ConsentTypes.h"
 #include "framework/consent/SystemLocaleProvider.h"
 #include "framework/core/Core.h"
