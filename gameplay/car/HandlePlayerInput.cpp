@@ -20,7 +20,7 @@ void HandlePlayerInput::OnFrame() {
   Vector2 d = m_joystick->Direction();
   // Keyboard arrows steer when the stick is idle (desktop play).
   if (d == Vector2::zero()) d = {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")};
-  car->m_moveInput = d;
+  car->SetMoveInput(d);
 }
 
 }  // namespace Nubra

@@ -1,5 +1,6 @@
 #pragma once
-// Feeds the on-screen joystick (or, on the desktop, the keyboard axes) to the player's car.
+// The player's driver: feeds the on-screen joystick (or, on the desktop, the keyboard axes)
+// to the car's move input.
 #include "gameplay/car/SphereCarController.h"
 #include "platform/input/Joystick.h"
 #include "platform/runtime/Component.h"

@@ -23,17 +23,23 @@ Vector3 SphereCarController::position() const {
   return rb ? rb->position() : transform().position();
 }
 Vector3 SphereCarController::forward() const { return transform().forward(); }
-bool SphereCarController::isPlayer() const { return sceneObject().CompareTag("Player"); }
+void SphereCarController::RefreshKind() {
+  m_kind = CarKindOfTag(sceneObject().tag());
+  m_rules = RulesOf(m_kind);
+}
 bool SphereCarController::isRighting() const { return m_righting && world().IsRoutineRunning(m_righting); }
 
 // --- Lifecycle ---------------------------------------------------------------------------
 
 void SphereCarController::OnStart() {
-  if (isPlayer()) {
+  RefreshKind();
+  if (m_rules.wearsEquippedModel) {
     UpdateCarModel();
-    m_levelStartSub = Listen(GameManager::onLevelStart, [this] { Init(); });
     m_equipSub = Listen(GameDatas::onEquipUnlockableContent,
                         [this](const UnlockableContent& c) { OnEquipUnlockableContent(int(c.unlockableContentType)); });
+  }
+  if (m_rules.waitsForLevelStart) {
+    m_levelStartSub = Listen(GameManager::onLevelStart, [this] { Init(); });
   } else if (GameServices::Get().state() == GameState::InGame) {
     m_isInit = true;
   } else {
@@ -112,7 +118,7 @@ void SphereCarController::OnFrame() {
     if (TrailRenderer* trail = t.get()) trail->SetEmitting(skid);
   m_turnVibration = skid;
   // Only the player feels the skid: computer cars skid too, and would buzz the phone.
-  if (m_turnVibration && isPlayer() && FXManager::Instance())
+  if (m_turnVibration && m_rules.feelsSkidHaptics && FXManager::Instance())
     FXManager::Instance()->LaunchVibrationOnUpdate(HapticTypes::Selection);
 }
 
@@ -182,7 +188,7 @@ void SphereCarController::FreeMove() {
   RigidBody& rb = *m_carRB;
   Vector3 d{m_moveInput.x, 0, m_moveInput.y};
   if (d != Vector3::zero()) {
-    float f = sceneObject().CompareTag("PoliceCar") ? m_turnSpeed * 0.1f : 4.0f;
+    float f = m_rules.slowFreeTurn ? m_turnSpeed * 0.1f : 4.0f;
     Quaternion q = Quaternion::Slerp(rb.rotation(), Quaternion::LookRotation(d), Time::deltaTime() * f);
     rb.SetRotation(Quaternion::Euler(0, q.eulerAngles().y, 0));
   }
@@ -223,7 +229,7 @@ void SphereCarController::OnLevelEnd(bool) { canMove = false; }
 
 void SphereCarController::OnRevive() {
   canMove = true;
-  if (!isPlayer()) return;
+  if (!m_rules.respawnsOnRevive) return;
   GameServices& s = GameServices::Get();
   if (RigidBody* rb = m_carRB.get()) {
     rb->SetVelocity({});
@@ -254,13 +260,13 @@ Routine SphereCarController::AccelerationRamp() {
 // --- Contacts of the player's car --------------------------------------------------------
 
 void SphereCarController::OnCollisionEnter(const Collision& c) {
-  if (!isPlayer() || !c.collider) return;
-  if (!c.collider->CompareTag("NpcCar") && !c.collider->CompareTag("PoliceCar")) return;
+  if (!m_rules.sparksOnCarHits || !c.collider) return;
+  if (!IsComputerCar(CarKindOfTag(c.collider->tag()))) return;
   if (c.contactCount > 0 && FXManager::Instance()) FXManager::Instance()->SpawnSparksParticles(c.GetContact(0).point);
 }
 
 void SphereCarController::OnTriggerEnter(Collider& other) {
-  if (!isPlayer()) return;
+  if (!m_rules.collectsPickups) return;
   GameServices& s = GameServices::Get();
   if (s.state() != GameState::InGame) return;
   SceneObject& obj = other.sceneObject();

@@ -1,9 +1,13 @@
 #pragma once
-// The controller of every car: pushes and turns its body from a 2D input, keeps it on its
-// wheels, leans it in turns, lays skid trails, rights it when it lies on its roof. The car
-// tagged "Player" also pays pickups and fails the level in water.
+// The controller of every car: turns its move input into pushes and turns of its body,
+// keeps it on its wheels, leans it in turns, lays skid trails, rights it when it lies on
+// its roof. It never asks who drives it: a driver component (the player's input, a traffic
+// or police follower, an autopilot) fills the one move input through SetMoveInput. What
+// differs between the player's car and the others comes from its kind, read once from the
+// tag (CarKind.h): the player's car also pays pickups and fails the level in water.
 #include <vector>
 
+#include "gameplay/car/CarKind.h"
 #include "gameplay/car/CarModel.h"
 #include "gameplay/car/Wheel.h"
 #include "platform/math/Vector2.h"
@@ -44,7 +48,6 @@ class SphereCarController : public Platform::Component {
   float m_groundDrag = 3.0f;
   bool canMove = true;
   float currentSpeed = 0.0f;
-  Platform::Vector2 m_moveInput;
   float maxSpeed = 0.0f;
   bool m_isGrounded = false;
   bool m_turnVibration = false;
@@ -54,10 +57,15 @@ class SphereCarController : public Platform::Component {
   Platform::Vector3 position() const;
   Platform::Vector3 forward() const;
   bool IsGrounded() const { return m_isGrounded; }
-  bool isPlayer() const;
+  // The kind of car, from its tag when it starts (or when RefreshKind is called).
+  CarKind kind() const { return m_kind; }
+  bool isPlayer() const { return m_kind == CarKind::Player; }
+  void RefreshKind();
   bool isRighting() const;
 
+  // The driver's one input: x steers (-1 left .. 1 right), y pushes (-1 back .. 1 ahead).
   void SetMoveInput(Platform::Vector2 v) { m_moveInput = v; }
+  Platform::Vector2 moveInput() const { return m_moveInput; }
   void Init() { m_isInit = true; }
   void UpdateCarModel();
   void UpdateCarModel(const Platform::TemplateRef& model);
@@ -82,6 +90,9 @@ class SphereCarController : public Platform::Component {
   Platform::Routine RightCar(Platform::Quaternion target);
   Platform::Routine AccelerationRamp();
 
+  Platform::Vector2 m_moveInput;
+  CarKind m_kind = CarKind::Other;
+  CarRules m_rules;
   Platform::ScopedSubscription m_levelStartSub, m_levelEndSub, m_reviveSub, m_equipSub;
   Platform::RoutineHandle m_righting;
   Platform::RoutineHandle m_ramp;

@@ -19,6 +19,57 @@ TEST_F(CarTest, ModelSetsPushMassAndReferenceTopSpeed) {
   for (auto& w : car->m_allWheels) EXPECT_FLOAT_EQ(w->stiffness, 2000.0f);
 }
 
+// The kind of car comes from the tag in one place, and with it every rule that differs
+// between the player's car and the computer's.
+TEST(CarKindTest, TagsNameTheKindAndTheKindDecidesTheRules) {
+  struct Case {
+    const char* tag;
+    CarKind kind;
+    bool player;
+    bool computer;
+    bool slowFreeTurn;
+  };
+  const Case cases[] = {
+      {"Player", CarKind::Player, true, false, false},   {"NpcCar", CarKind::Traffic, false, true, false},
+      {"PoliceCar", CarKind::Police, false, true, true}, {"Untagged", CarKind::Other, false, false, false},
+      {"player", CarKind::Other, false, false, false},
+  };
+  for (const Case& c : cases) {
+    CarKind kind = CarKindOfTag(c.tag);
+    EXPECT_EQ(kind, c.kind) << c.tag;
+    EXPECT_EQ(IsComputerCar(kind), c.computer) << c.tag;
+    CarRules r = RulesOf(kind);
+    for (bool rule : {r.wearsEquippedModel, r.waitsForLevelStart, r.feelsSkidHaptics, r.collectsPickups,
+                      r.sparksOnCarHits, r.respawnsOnRevive})
+      EXPECT_EQ(rule, c.player) << c.tag;
+    EXPECT_EQ(r.slowFreeTurn, c.slowFreeTurn) << c.tag;
+  }
+}
+
+// Any driver fills the one move input; the controller drives the same whoever it is.
+struct ScriptedDriver : Component {
+  ScriptedDriver() : Component(Steps::Physics) {}
+  Vector2 input;
+  void OnPhysicsStep() override { GetComponent<SphereCarController>()->SetMoveInput(input); }
+};
+
+TEST_F(CarTest, ACarDrivesTheSameWhateverDriverFillsItsInput) {
+  Ground();
+  SphereCarController* byPlayer = Car({0, 0.3f, 0});
+  SphereCarController* byScript = Car({20, 0.3f, 0});
+  byScript->sceneObject().AddComponent<ScriptedDriver>()->input = {0.5f, 1};
+  byPlayer->Init();
+  byScript->Init();
+  for (int i = 0; i < 90; ++i) {
+    Steps(1);  // the scripted driver runs after the controller: its input counts from the next step
+    byPlayer->SetMoveInput({0.5f, 1});
+  }
+  EXPECT_EQ(byScript->moveInput(), (Vector2{0.5f, 1}));
+  EXPECT_NEAR(byScript->position().x - 20, byPlayer->position().x, 0.05f);
+  EXPECT_NEAR(byScript->position().z, byPlayer->position().z, 0.05f);
+  EXPECT_GT(byPlayer->position().z, 2.0f);
+}
+
 // The top speed divides the push by the ground drag: a car template whose drags would
 // make it infinite or negative stops the start, naming the field.
 TEST_F(CarTest, AGroundDragOfZeroOrANegativeDragIsRefusedAtLoad) {

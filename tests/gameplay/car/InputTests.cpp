@@ -59,7 +59,7 @@ TEST_F(InputTest, PlayerInputTakesTheTaggedJoystickAndNothingWithoutOne) {
   Steps(1);
   Input::FeedKey("Up", true);
   Steps(2);
-  EXPECT_EQ(car->m_moveInput, Vector2::zero()) << "no joystick: no input";
+  EXPECT_EQ(car->moveInput(), Vector2::zero()) << "no joystick: no input";
   Input::FeedKey("Up", false);
 
   World other;
@@ -75,11 +75,11 @@ TEST_F(InputTest, PlayerInputTakesTheTaggedJoystickAndNothingWithoutOne) {
   Input::FeedPointerDown({100, 100});
   Input::FeedPointerMove({100, 150});
   other.Step(kDt);
-  EXPECT_NEAR(c2->m_moveInput.y, 0.5f, 1e-4f);
+  EXPECT_NEAR(c2->moveInput().y, 0.5f, 1e-4f);
   Input::FeedPointerUp({100, 150});
   Input::FeedKey("Left", true);
   other.Step(kDt);
-  EXPECT_EQ(c2->m_moveInput, (Vector2{-1, 0})) << "keyboard steers while the stick is idle";
+  EXPECT_EQ(c2->moveInput(), (Vector2{-1, 0})) << "keyboard steers while the stick is idle";
   Input::FeedKey("Left", false);
   world.MakeCurrent();
 }
