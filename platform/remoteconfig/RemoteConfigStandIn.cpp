@@ -3,11 +3,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
+#include "platform/bridge/JavaBridge.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/runtime/ProcessServices.h"
+#include "platform/sdks/common/StandInAnswer.h"
 
 namespace Platform {
 
@@ -15,6 +18,12 @@ namespace {
 struct State {
   RemoteConfigAnswer answer;
   int fetches = 0;
+  // What the library holds after its last successful fetch, and the list objects handed out.
+  std::vector<std::pair<std::string, std::string>> fetched;
+  std::map<int64_t, std::vector<std::pair<std::string, std::string>>> lists;
+  std::map<int64_t, std::pair<std::string, std::string>> elements;
+  JavaObject instance;
+  uint64_t generation = 1;
 };
 State& S() {
   static State s;
@@ -69,8 +78,11 @@ RemoteConfigAnswer RemoteConfigStandIn::Parse(const nlohmann::json& doc, const s
         else
           Bad(origin, "field 'values." + k + "': expected text, a number or a bool, got " + v.dump());
       }
+    } else if (key == "json") {
+      if (!value.is_string()) Bad(origin, "field 'json': expected the configuration as a text, got " + value.dump());
+      a.json = value.get<std::string>();
     } else if (key != "at" && key != "do") {
-      Bad(origin, "unknown field '" + key + "' (expected outcome, delay, values)");
+      Bad(origin, "unknown field '" + key + "' (expected outcome, delay, values, json)");
     }
   }
   return a;
@@ -91,9 +103,80 @@ RemoteConfigAnswer RemoteConfigStandIn::Fetch() {
 }
 
 int RemoteConfigStandIn::fetchCount() { return S().fetches; }
-void RemoteConfigStandIn::Reset() { S() = State{}; }
+void RemoteConfigStandIn::Reset() {
+  uint64_t next = S().generation + 1;
+  S() = State{};
+  S().generation = next;
+}
+
+namespace {
+void AnswerLater(double delaySeconds, std::string method, std::string argument) {
+  uint64_t generation = S().generation;
+  auto send = [generation, method = std::move(method), argument = std::move(argument)] {
+    if (S().generation == generation)
+      JavaBridge::SendMessage(RemoteConfigStandIn::kReceiverObject, method, argument);
+  };
+  if (delaySeconds <= 0)
+    send();  // delivered at the next frame boundary
+  else
+    Platform::StandIns::After(delaySeconds, std::move(send));
+}
+}  // namespace
+
+void RemoteConfigStandIn::Install() {
+  JavaBridge::SetHandler(kClassName, "getInstance", [](const JavaCall&) -> JavaValue {
+    if (!S().instance) S().instance = JavaBridge::NewObject(kClassName);
+    return S().instance;
+  });
+  JavaBridge::SetHandler(kClassName, "initialize", [](const JavaCall&) -> JavaValue {
+    AnswerLater(0, "OnInitializeSucceeded", "");
+    return {};
+  });
+  JavaBridge::SetHandler(kClassName, "fetch", [](const JavaCall&) -> JavaValue {
+    RemoteConfigAnswer a = Fetch();
+    switch (a.outcome) {
+      case RemoteConfigAnswer::Outcome::None: break;
+      case RemoteConfigAnswer::Outcome::Failure: AnswerLater(a.delaySeconds, "OnFetchFailed", ""); break;
+      case RemoteConfigAnswer::Outcome::Success:
+        if (a.json) {
+          AnswerLater(a.delaySeconds, "ConfigJsonReceiver", *a.json);
+        } else {
+          S().fetched.assign(a.values.begin(), a.values.end());
+          AnswerLater(a.delaySeconds, "OnFetchSucceeded", "");
+        }
+        break;
+    }
+    return {};
+  });
+  JavaBridge::SetHandler(kClassName, "getRemoteConfigs", [](const JavaCall&) -> JavaValue {
+    JavaObject list = JavaBridge::NewObject("java.util.List");
+    S().lists[list.id] = S().fetched;
+    return list;
+  });
+  JavaBridge::SetHandler("java.util.List", "size", [](const JavaCall& c) -> JavaValue {
+    auto it = S().lists.find(c.instance);
+    return static_cast<int64_t>(it == S().lists.end() ? 0 : it->second.size());
+  });
+  JavaBridge::SetHandler("java.util.List", "get", [](const JavaCall& c) -> JavaValue {
+    auto it = S().lists.find(c.instance);
+    int64_t i = c.args.empty() || !std::holds_alternative<int64_t>(c.args[0]) ? -1 : std::get<int64_t>(c.args[0]);
+    if (it == S().lists.end() || i < 0 || i >= static_cast<int64_t>(it->second.size())) return {};
+    JavaObject element = JavaBridge::NewObject("RemoteConfigEntry");
+    S().elements[element.id] = it->second[static_cast<size_t>(i)];
+    return element;
+  });
+  for (const char* field : {"key", "value"}) {
+    bool isKey = std::string(field) == "key";
+    JavaBridge::SetHandler("RemoteConfigEntry", field, [isKey](const JavaCall& c) -> JavaValue {
+      auto it = S().elements.find(c.instance);
+      if (it == S().elements.end()) return {};
+      return isKey ? it->second.first : it->second.second;
+    });
+  }
+}
 
 void RegisterRemoteConfigModule(Host& host) {
+  RemoteConfigStandIn::Install();
   host.options().Add("--remote-config", "FILE",
                      "how the remote configuration answers: {\"outcome\", \"delay\", \"values\"}",
                      [](const std::string& v) { RemoteConfigStandIn::LoadSettingsFile(v); });

@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host/EventsFile.h"
-#include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/runtime/Console.h"
+#include "sdk/analytics/AndroidUtils.h"
 
 namespace Mireo::VidavIzudid {
 
-using Platform::RemoteConfigAnswer;
+using Platform::JavaBridge;
 
 void FirebaseRemoteConfig::OnCreate() { instance = this; }
 
@@ -38,28 +38,58 @@ std::string FirebaseRemoteConfig::GetValueForKey(const std::string& key) {
 
 void FirebaseRemoteConfig::InitializeInstance(int minimumFetchInterval) {
   m_minimumFetchInterval = minimumFetchInterval;
+  if (AndroidUtils::IsHmsOnly()) return;
+  if (!m_remoteConfigJava) {
+    auto made = JavaBridge::CallStatic(kJavaClass, "getInstance");
+    if (auto* o = std::get_if<Platform::JavaObject>(&made)) m_remoteConfigJava = *o;
+  }
+  if (!m_remoteConfigJava) return;
   m_initialized = true;
-  // The back end accepts the initialisation at once.
-  OnInitializeSucceeded();
+  JavaBridge::Call(m_remoteConfigJava, "initialize", {static_cast<int64_t>(minimumFetchInterval)});
 }
 
 void FirebaseRemoteConfig::Fetch() {
-  if (!m_initialized) return;
-  RemoteConfigAnswer answer = Platform::RemoteConfigStandIn::Fetch();
-  if (answer.outcome == RemoteConfigAnswer::Outcome::None) {
-    Platform::EventsFile::Write("remote_config", {{"outcome", "none"}});
-    return;
-  }
-  StartRoutine(DeliverAnswer(answer.delaySeconds, static_cast<int>(answer.outcome), std::move(answer.values)));
+  if (!m_initialized || AndroidUtils::IsHmsOnly()) return;
+  JavaBridge::Call(m_remoteConfigJava, "fetch");
 }
 
-Platform::Routine FirebaseRemoteConfig::DeliverAnswer(double delaySeconds, int outcome,
-                                                      std::map<std::string, std::string> values) {
-  if (delaySeconds > 0) co_await Platform::Wait::RealSeconds(delaySeconds);
-  if (outcome == static_cast<int>(RemoteConfigAnswer::Outcome::Success))
-    OnFetchSucceeded(values);
-  else
+void FirebaseRemoteConfig::OnNativeMessage(const std::string& method, const std::string& argument) {
+  if (method == "ConfigInitialized")
+    ConfigInitialized(argument);
+  else if (method == "OnInitializeSucceeded")
+    OnInitializeSucceeded();
+  else if (method == "ConfigLoadFailed")
+    ConfigLoadFailed(argument);
+  else if (method == "OnInitializeFailed")
+    OnInitializeFailed();
+  else if (method == "OnFetchFailed")
     OnFetchFailed();
+  else if (method == "OnFetchSucceeded")
+    OnFetchSucceeded();
+  else if (method == "OnForceFetchSucceeded")
+    OnForceFetchSucceeded();
+  else if (method == "ConfigJsonReceiver")
+    ConfigJsonReceiver(argument);
+}
+
+void FirebaseRemoteConfig::CopyRemoteConfigs() {
+  m_remoteConfigs.clear();
+  if (!m_remoteConfigJava) return;
+  auto list = JavaBridge::Call(m_remoteConfigJava, "getRemoteConfigs");
+  auto* listObject = std::get_if<Platform::JavaObject>(&list);
+  if (!listObject) return;
+  auto size = JavaBridge::Call(*listObject, "size");
+  int64_t count = std::holds_alternative<int64_t>(size) ? std::get<int64_t>(size) : 0;
+  for (int64_t i = 0; i < count; ++i) {
+    auto element = JavaBridge::Call(*listObject, "get", {i});
+    auto* e = std::get_if<Platform::JavaObject>(&element);
+    if (!e) continue;
+    auto key = JavaBridge::Call(*e, "key");
+    auto value = JavaBridge::Call(*e, "value");
+    auto* k = std::get_if<std::string>(&key);
+    auto* v = std::get_if<std::string>(&value);
+    if (k) m_remoteConfigs[*k] = v ? *v : std::string();
+  }
 }
 
 void FirebaseRemoteConfig::ConfigInitialized(const std::string&) {
@@ -75,25 +105,26 @@ void FirebaseRemoteConfig::ConfigLoadFailed(const std::string&) {
 void FirebaseRemoteConfig::OnInitializeFailed() { ConfigLoadFailed({}); }
 void FirebaseRemoteConfig::OnFetchFailed() { ConfigLoadFailed({}); }
 
-void FirebaseRemoteConfig::OnFetchSucceeded(const std::map<std::string, std::string>& values) {
-  m_remoteConfigs = values;
+void FirebaseRemoteConfig::OnFetchSucceeded() {
+  CopyRemoteConfigs();
   FetchSucceededPath(false);
 }
 
-void FirebaseRemoteConfig::OnForceFetchSucceeded(const std::map<std::string, std::string>& values) {
-  m_remoteConfigs = values;
+void FirebaseRemoteConfig::OnForceFetchSucceeded() {
+  CopyRemoteConfigs();
   FetchSucceededPath(true);
 }
 
 void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
   if (!json.empty()) {
     auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_object()) {
-      m_remoteConfigs.clear();
-      for (auto& [k, v] : doc.items()) m_remoteConfigs[k] = v.is_string() ? v.get<std::string>() : v.dump();
-    } else {
+    if (!doc.is_object()) {
       Platform::Console::Warning("FirebaseRemoteConfig - the received configuration is not a JSON object");
+      ConfigLoadFailed("malformed configuration");
+      return;
     }
+    m_remoteConfigs.clear();
+    for (auto& [k, v] : doc.items()) m_remoteConfigs[k] = v.is_string() ? v.get<std::string>() : v.dump();
   }
   FetchSucceededPath(false);
 }

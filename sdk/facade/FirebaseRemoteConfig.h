@@ -1,21 +1,24 @@
 #pragma once
 // The remote-configuration module of the SDK. It lives on the child object
-// "FirebaseRemoteConfig" of the SDK object; its back end is the platform's
-// remote-configuration service (on the desktop, the stand-in driven by --remote-config).
-// A successful fetch sets both flags before raising its event; a failed one only
-// firebaseConfigFetched.
+// "FirebaseRemoteConfig" of the SDK object and talks to the publisher's Java class of the
+// remote-configuration library over the Java bridge, which answers with native messages
+// to that object (on the desktop, the stand-in driven by --remote-config). A successful
+// fetch sets both flags before raising its event; a failed one only firebaseConfigFetched.
+// On a device without Google services nothing is called.
 #include <map>
 #include <string>
 
+#include "platform/bridge/JavaBridge.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 
 namespace Mireo::VidavIzudid {
 
-class FirebaseRemoteConfig : public Platform::Component {
+class FirebaseRemoteConfig : public Platform::Component, public Platform::NativeMessageReceiver {
  public:
   static constexpr const char* kObjectName = "FirebaseRemoteConfig";
   static constexpr int kMinimumFetchIntervalSeconds = 3600;
+  static constexpr const char* kJavaClass = "com.mireo.sdk.firebaseremoteconfig.NativeFirebaseRemoteConfig";
 
   // Process-wide state.
   static inline bool FirebaseConfigInitialized = false;  // initialisation requested
@@ -42,11 +45,14 @@ class FirebaseRemoteConfig : public Platform::Component {
   void ConfigLoadFailed(const std::string& message);
   void OnInitializeFailed();
   void OnFetchFailed();
-  void OnFetchSucceeded(const std::map<std::string, std::string>& values);
-  void OnForceFetchSucceeded(const std::map<std::string, std::string>& values);
-  // A JSON object text replaces the values (each in its text form); then, empty or not,
-  // the fetch-succeeded path.
+  // Copy the library's values, then the (forced) fetch-succeeded path.
+  void OnFetchSucceeded();
+  void OnForceFetchSucceeded();
+  // A JSON object text replaces the values (each in its text form), then the
+  // fetch-succeeded path; an empty text keeps the values and succeeds too. A text that
+  // is not a JSON object is a failed fetch: the values stay as they were.
   void ConfigJsonReceiver(const std::string& json);
+  void OnNativeMessage(const std::string& method, const std::string& argument) override;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -61,8 +67,9 @@ class FirebaseRemoteConfig : public Platform::Component {
   void InitializeInstance(int minimumFetchInterval);
   void Fetch();
   void FetchSucceededPath(bool forced);
-  Platform::Routine DeliverAnswer(double delaySeconds, int outcome, std::map<std::string, std::string> values);
+  void CopyRemoteConfigs();
 
+  Platform::JavaObject m_remoteConfigJava;
   std::map<std::string, std::string> m_remoteConfigs;
   int m_minimumFetchInterval = kMinimumFetchIntervalSeconds;
   bool m_initialized = false;

@@ -10,6 +10,11 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
+#include "framework/core/Core.h"
+#include "sdk/analytics/AndroidUtils.h"
+#include "sdk/analytics/FirebaseCrashlyticsService.h"
+#include "sdk/analytics/FirebaseManager.h"
+#include "sdk/facade/AdvertisingIdentifierGate.h"
 #include "sdk/facade/FirebaseRemoteConfig.h"
 
 namespace Mireo::VidavIzudid {
@@ -55,29 +60,15 @@ void QZSDK::StartQZSDK() {
   Platform::SceneObject* object = world->CreateObject(kObjectName);
   world->KeepAcrossScenes(object);
   s_instance = object->AddComponent<QZSDK>();
-  s_instance->RunInterimStartSequence();
-}
-
-// INTERIM START SEQUENCE. Until the full start sequence exists (local configuration,
-// consent, attribution, mediation), the SDK starts remote configuration at once, marks ad
-// initialisation as started and lets the remote configuration report its outcome, so the
-// game's boot runs end to end. Replaced as a whole by the full start sequence.
-void QZSDK::RunInterimStartSequence() {
-  Platform::SceneObject* child = world().CreateObject(FirebaseRemoteConfig::kObjectName, &transform());
-  child->AddComponent<FirebaseRemoteConfig>();
-  auto once = std::make_shared<Platform::SubscriptionId>(0);
-  *once = FirebaseRemoteConfig::FirebaseRemoteConfigInitializedSuccessfulEvent.Subscribe([once] {
-    FirebaseRemoteConfig::FirebaseRemoteConfigInitializedSuccessfulEvent.Unsubscribe(*once);
-    FirebaseRemoteConfig::FetchFirebaseRemoteConfig();
-  });
-  FirebaseRemoteConfig::Initialize();
-  initializationComplete = true;
-  Platform::EventsFile::Write("sdk", {{"initializationStart", true}});
-  InitializationStartEvent.Invoke();
+  s_instance->RunStartSequence();
 }
 
 void QZSDK::OnDestroy() {
   wasDestroyed = true;
+  // The children (adapter, attribution) go with this object: leave their events first.
+  m_adEvents.clear();
+  UnsubscribeConversionData();
+  UnsubscribeConsent();
   if (s_instance.get() == this) s_instance.reset();
 }
 
@@ -97,6 +88,9 @@ void QZSDK::ResetStaticState() {
         &LoginInGCFailEvent, &LoggedOutGC})
     e->Clear();
   FirebaseRemoteConfig::ResetStaticState();
+  FirebaseManager::ResetStaticState();
+  AndroidUtils::ResetCache();
+  AdvertisingIdentifierGate::Reset();
 }
 
 // --- Parameters --------------------------------------------------------------------------
@@ -166,9 +160,20 @@ bool QZSDK::IsRewardedShowed() {
   return sdk && sdk->rewardedMechanism && sdk->adsProvider && sdk->adsProvider->IsRewardedShowed();
 }
 
+// After initialisation every show request ends with an outcome: with no mechanism to
+// serve it, a failure one frame later. Before initialisation nothing is raised.
+Platform::Routine QZSDK::FailShowNextFrame(bool rewarded) {
+  co_await Platform::Wait::NextFrame();
+  (rewarded ? VideoFailEvent : InterstitialFailEvent).Invoke();
+}
+
 void QZSDK::ShowInterstitial(const std::string& placement) {
   QZSDK* sdk = Instance();
-  if (!sdk || !sdk->interstitialMechanism) return;
+  if (!sdk) return;
+  if (!sdk->interstitialMechanism) {
+    if (initializationComplete) sdk->StartRoutine(sdk->FailShowNextFrame(false));
+    return;
+  }
   if (sdk->interstitialMechanism->IsInterstitialReady(placement) && sdk->bannerMechanism)
     sdk->bannerMechanism->OnFullScreenAdWillShow();
   sdk->interstitialMechanism->ShowInterstitial(placement);
@@ -176,7 +181,11 @@ void QZSDK::ShowInterstitial(const std::string& placement) {
 
 void QZSDK::ShowRewarded(const std::string& placement) {
   QZSDK* sdk = Instance();
-  if (!sdk || !sdk->rewardedMechanism) return;
+  if (!sdk) return;
+  if (!sdk->rewardedMechanism) {
+    if (initializationComplete) sdk->StartRoutine(sdk->FailShowNextFrame(true));
+    return;
+  }
   if (sdk->rewardedMechanism->IsRewardedReady(placement) && sdk->bannerMechanism)
     sdk->bannerMechanism->OnFullScreenAdWillShow();
   sdk->rewardedMechanism->ShowRewarded(placement);
@@ -238,36 +247,36 @@ void QZSDK::ShowWifiSettings() {
 
 // --- Crash reporting ---------------------------------------------------------------------
 
+namespace {
+std::shared_ptr<Vantor::Native::IFirebaseCrashlyticsService> CrashReporting() {
+  if (!QZSDK::Instance()) return nullptr;
+  return Vantor::Core::GetService<Vantor::Native::IFirebaseCrashlyticsService>();
+}
+}  // namespace
+
 void QZSDK::CrashlyticsSetCustomKey(const std::string& key, const std::string& value) {
-  QZSDK* sdk = Instance();
-  if (sdk && sdk->crashReporting) sdk->crashReporting->SetCustomKey(key, value);
+  if (auto c = CrashReporting()) c->SetCustomKey(key, value);
 }
 void QZSDK::CrashlyticsSetCustomKey(const std::string& key, int value) {
-  CrashlyticsSetCustomKey(key, std::to_string(value));
+  if (auto c = CrashReporting()) c->SetCustomKey(key, value);
 }
 void QZSDK::CrashlyticsSetCustomKey(const std::string& key, float value) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  CrashlyticsSetCustomKey(key, std::string(buf, r.ptr));
+  if (auto c = CrashReporting()) c->SetCustomKey(key, value);
 }
 void QZSDK::CrashlyticsSetCustomKey(const std::string& key, bool value) {
-  CrashlyticsSetCustomKey(key, std::string(value ? "true" : "false"));
+  if (auto c = CrashReporting()) c->SetCustomKey(key, value);
 }
 void QZSDK::CrashlyticsLogMessage(const std::string& message) {
-  QZSDK* sdk = Instance();
-  if (sdk && sdk->crashReporting) sdk->crashReporting->LogMessage(message);
+  if (auto c = CrashReporting()) c->LogMessage(message);
 }
 void QZSDK::CrashlyticsSetUserId(const std::string& identifier) {
-  QZSDK* sdk = Instance();
-  if (sdk && sdk->crashReporting) sdk->crashReporting->SetUserId(identifier);
+  if (auto c = CrashReporting()) c->SetUserId(identifier);
 }
 void QZSDK::CrashlyticsLogException(const std::string& description) {
-  QZSDK* sdk = Instance();
-  if (sdk && sdk->crashReporting) sdk->crashReporting->LogException(description);
+  if (auto c = CrashReporting()) c->LogException(description);
 }
 void QZSDK::SetCrashlyticsCollectionEnabled(bool enabled) {
-  QZSDK* sdk = Instance();
-  if (sdk && sdk->crashReporting) sdk->crashReporting->SetCollectionEnabled(enabled);
+  if (auto c = CrashReporting()) c->SetCrashlyticsCollectionEnabled(enabled);
 }
 
 }  // namespace Mireo::VidavIzudid

@@ -4,25 +4,42 @@
 // sequence and the ad layer), and after the SDK object was destroyed, when everything is
 // inert. Any operation that needs the instance starts the SDK when nothing has.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
+#include "platform/runtime/Routine.h"
 #include "sdk/facade/AdTypes.h"
 #include "sdk/facade/SdkEvent.h"
 #include "sdk/facade/SdkParts.h"
 
+namespace Vantor::Privacy {
+class IConsentService;
+enum class ConsentType : uint32_t;
+enum class ConsentStatus : int32_t;
+}  // namespace Vantor::Privacy
+
 namespace Mireo::VidavIzudid {
+
+class AppsFlyerProvider;
+class AnalyticsTracker;
 
 class QZSDK : public Platform::Component {
  public:
   static constexpr const char* kObjectName = "QZSDK";
   static constexpr const char* providerTag = "AL";
   static constexpr const char* kMediationProviderName = "AppLovinProvider";
+  // The local configuration, a text resource under the designer data's "resources".
+  static constexpr const char* kConfigurationResource = "Android/AndroidConfiguration";
+  static constexpr const char* kFirstSessionKey = "QZSDK_FIRST_SESSION";
+  static constexpr double kDefaultDeeplinkWaitSeconds = 6.0;
 
   using Parameters = std::map<std::string, std::any>;
   using Event = SdkEvent;
@@ -47,6 +64,11 @@ class QZSDK : public Platform::Component {
   static inline Event LoginInGCSuccessfullEvent;  // never raised on this platform
   static inline Event LoginInGCFailEvent;         // never raised on this platform
   static inline Event LoggedOutGC;                // never raised on this platform
+
+  // Creates the mediation adapter (a child object named after its type) and returns it;
+  // set by the SDK's registration. Without one, ads start without an adapter.
+  using ProviderFactory = std::function<IAdsProvider*(QZSDK& sdk)>;
+  static inline ProviderFactory mediationProvider;
 
   // --- Operations ----------------------------------------------------------------------
   // None when destroyed; starts the SDK when no instance exists yet.
@@ -100,8 +122,15 @@ class QZSDK : public Platform::Component {
   IBannerMechanism* bannerMechanism = nullptr;
   IAdsProvider* adsProvider = nullptr;
   IAnalyticsBridge* analyticsBridge = nullptr;
-  ICrashReportingService* crashReporting = nullptr;
   IAdTracker* analyticsTracker = nullptr;
+  Platform::Ref<AppsFlyerProvider> appsFlyer;
+  Platform::Ref<AnalyticsTracker> tracker;
+  bool isFirstSession = false;
+  bool shouldWaitForAttPopup = false;  // never set on this platform
+  bool adsInitialized = false;
+  bool fConsent = false;
+  bool isFbCcpaSet = false;
+  bool isFbInitStarted = false;
   // The device's two-letter country code; "US" until the region probe answers.
   std::function<std::string()> deviceRegion;
   // Runs the consent request for a mask of consent types.
@@ -112,6 +141,13 @@ class QZSDK : public Platform::Component {
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
+  // Re-evaluated at start, on every consent change and after the social SDK initialised:
+  // each provider starts as soon as its consent is known.
+  void CheckAndInitProviders();
+  bool CheckIfIdfaReady() const;
+  // The first-run wait before ads when deep links are awaited; false when none.
+  bool ShouldWaitBeforeIS(double& waitTime) const;
+
   // Flags, instance and subscribers as at process start (tests that boot several times).
   static void ResetStaticState();
 
@@ -119,7 +155,38 @@ class QZSDK : public Platform::Component {
   static QZSDK* Live();
   static inline Platform::Ref<QZSDK> s_instance;
 
-  void RunInterimStartSequence();
+  void RunStartSequence();
+  void LoadConfiguration();
+  void PrepareFirebase();
+  void SubscribeConsent();
+  void UnsubscribeConsent();
+  void OnConsentStatusChanged(Vantor::Privacy::ConsentType type, Vantor::Privacy::ConsentStatus status);
+  Vantor::Privacy::ConsentStatus Status(Vantor::Privacy::ConsentType type) const;
+  void InitAppsFlyer();
+  void InitRemoteConfig();
+  void StartRemoteConfig();
+  Platform::Routine WaitBeforeRemoteConfig(double seconds);
+  void OnRemoteConfigInitialized();
+  void WaitForFetchConfig();
+  Platform::Routine WaitBeforeInitAdsProvider();
+  void InitAds();
+  void SetAdEvents();
+  void OnFbInitComplete();
+  void UnsubscribeConversionData();
+  Platform::Routine FailShowNextFrame(bool rewarded);
+
+  std::weak_ptr<Vantor::Privacy::IConsentService> m_consentService;
+  Platform::SubscriptionId m_consentSubscription = 0;
+  Platform::SubscriptionId m_conversionSubscription = 0;
+  Platform::ScopedSubscription m_hostInitialized;
+  Platform::ScopedSubscription m_hostWillDeinitialize;
+  Platform::ScopedSubscription m_remoteInitialized;
+  Platform::ScopedSubscription m_fetchSucceededForAds, m_fetchFailedForAds;
+  bool m_waitingForFetch = false;
+  Platform::ScopedSubscription m_testerFetchSucceeded, m_testerFetchFailed;
+  Platform::ScopedSubscription m_refetchOnResume;
+  Platform::ScopedSubscription m_waitForHostBeforeAds;
+  std::vector<Platform::ScopedSubscription> m_adEvents;
 };
 
 }  // namespace Mireo::VidavIzudid

@@ -6,11 +6,19 @@
 #include <map>
 #include <string>
 
+#include "platform/runtime/Event.h"
+
 namespace Mireo::VidavIzudid {
 
+// The placement mechanisms raise these; the start sequence wires them to the facade's
+// events and the analytics tracker once ads initialise.
 class IInterstitialMechanism {
  public:
   virtual ~IInterstitialMechanism() = default;
+  Platform::Event<> InterstitialCloseEvent;
+  Platform::Event<const std::string&> InterstitialDisplayEvent;  // placement
+  Platform::Event<> InterstitialClickEvent;
+  Platform::Event<> InterstitialFailEvent;
   virtual bool IsInterstitialReady(const std::string& placement) = 0;
   virtual void ShowInterstitial(const std::string& placement) = 0;
 };
@@ -18,6 +26,12 @@ class IInterstitialMechanism {
 class IRewardedMechanism {
  public:
   virtual ~IRewardedMechanism() = default;
+  Platform::Event<> VideoCachedSuccessfulEvent;
+  Platform::Event<> VideoCanceledEvent;
+  Platform::Event<> VideoClickEvent;
+  Platform::Event<> VideoSuccessEvent;
+  Platform::Event<const std::string&> VideoFailEvent;     // placement
+  Platform::Event<const std::string&> VideoDisplayEvent;  // placement
   virtual bool IsRewardedReady(const std::string& placement) = 0;
   virtual void ShowRewarded(const std::string& placement) = 0;
 };
@@ -32,12 +46,44 @@ class IBannerMechanism {
   virtual void OnFullScreenAdWillShow() = 0;
 };
 
-// The mediation adapter, as far as the facade reads it.
+// The mediation adapter's interface: the events the placement mechanisms listen to and
+// the operations they call. Events without arguments unless noted.
 class IAdsProvider {
  public:
   virtual ~IAdsProvider() = default;
-  virtual bool IsRewardedShowed() const = 0;
+
+  Platform::Event<> AdFailEvent;
+  Platform::Event<> EndOfAdEvent;
+  Platform::Event<> InterstitialCachedSuccessfulEvent;
+  Platform::Event<> InterstitialCachedFailEvent;
+  Platform::Event<const std::string&> InterstitialDisplayEvent;  // placement
+  Platform::Event<> InterstitialClickedEvent;
+  Platform::Event<> GetInterstitialRequestEvent;
+  Platform::Event<> VideoCachedSuccessfulEvent;
+  Platform::Event<> VideoCachedFailEvent;
+  Platform::Event<const std::string&> VideoDisplayEvent;  // placement
+  Platform::Event<> VideoSuccessEvent;
+  Platform::Event<const std::string&> VideoFailEvent;  // placement
+  Platform::Event<> VideoCaneceledEvent;
+  Platform::Event<> VideoClickEvent;
+  Platform::Event<> GetVideoRequestEvent;
+  Platform::Event<> BannerShowEvent;
+  Platform::Event<> BannerHideEvent;
+  Platform::Event<> BannerIsNotShownEvent;
+  Platform::Event<const std::string&> ClickOnBannerEvent;  // ad unit id
+
+  virtual void Initialize(bool autoInterstitialCaching) = 0;
+  virtual void SetConsent(bool hasConsent) = 0;
   virtual void StartCachingInterstitial() = 0;
+  virtual bool IsInterstitialReady(const std::string& placement) = 0;
+  virtual void ShowAdWithLocation(const std::string& placement) = 0;
+  virtual bool IsVideoAvailable(const std::string& placement) = 0;
+  virtual bool IsVideoShowed() = 0;
+  virtual void ShowVideo(const std::string& placement) = 0;
+  virtual void ShowBanner() = 0;
+  virtual void HideBanner() = 0;
+
+  bool IsRewardedShowed() { return IsVideoShowed(); }
 };
 
 // Analytics back end (events with typed parameters, user properties, notifications).
@@ -47,17 +93,6 @@ class IAnalyticsBridge {
   virtual void LogEvent(const std::string& name, const std::map<std::string, std::any>& parameters) = 0;
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
   virtual void RegisterForNotifications() {}
-};
-
-// Crash reporting (custom keys, messages, user id, exceptions, collection switch).
-class ICrashReportingService {
- public:
-  virtual ~ICrashReportingService() = default;
-  virtual void SetCustomKey(const std::string& key, const std::string& value) = 0;
-  virtual void LogMessage(const std::string& message) = 0;
-  virtual void SetUserId(const std::string& identifier) = 0;
-  virtual void LogException(const std::string& description) = 0;
-  virtual void SetCollectionEnabled(bool enabled) = 0;
 };
 
 // Records failed rewarded ads per placement.

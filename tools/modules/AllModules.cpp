@@ -20,7 +20,8 @@
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/render/RenderModule.h"
 #include "platform/window/WindowDriver.h"
-#include "sdk/facade/SdkModule.h"
+#include "platform/sdks/settings/SdkStandIns.h"
+#include "sdk/module/SdkModule.h"
 
 namespace Nubra {
 
@@ -35,6 +36,7 @@ void RegisterAllModules(Platform::Host& host) {
   Platform::RegisterAudioModule(host);
   Platform::RegisterNetworkModule(host);
   Platform::RegisterRemoteConfigModule(host);
+  Platform::StandIns::RegisterSdkStandInsModule(host);
   Platform::RegisterUtcClockModule(host);
   Vantor::RegisterFrameworkModule(host);
   Vantor::Privacy::RegisterConsentModule(host);

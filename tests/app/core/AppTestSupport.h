@@ -23,6 +23,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "sdk/facade/QZSDK.h"
+#include "tests/support/SdkProcess.h"
 
 namespace Nubra::Test {
 
@@ -31,14 +32,18 @@ namespace fs = std::filesystem;
 // 2026-06-15T12:00:00Z
 constexpr double kJune15Noon = 1781524800.0;
 
-inline void ResetProcessState() {
+// `startSdkHost`: the service host runs with the SDK's services and a consent service on
+// which the player answered everything in an earlier run.
+inline void ResetProcessState(bool startSdkHost = true) {
   ApplicationManager::ResetStaticState();
   Mireo::VidavIzudid::QZSDK::ResetStaticState();
   Platform::ProcessServices::ResetAll();  // the stand-ins, the UTC clock, input, ...
+  Testing::SdkProcess::Reset();           // and the outside SDKs' bridge answers
   Platform::Network::SetInternetReachability(Platform::NetworkReachability::ViaLocalAreaNetwork);
   Platform::AudioMixer::Main().Reset();
   BuildInfo::SetVersion("1.0.0");
   ApplicationManager::SetDesignerData(GameConfigData{}, GameAssets{});
+  if (startSdkHost) Testing::SdkProcess::StartHost(Testing::SdkProcess::AllGranted());
 }
 
 // A catalogue of three types with a few shop and reward contents.
@@ -84,12 +89,12 @@ class AppTest : public ::testing::Test {
   }
   ~AppTest() override {
     world.reset();
-    ResetProcessState();
+    ResetProcessState(false);
     fs::remove_all(dir);
   }
 
   void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world->Step(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) Testing::SdkProcess::Step(*world);
   }
   void StepSeconds(double s) { Step(static_cast<int>(s * 60.0 + 0.5)); }
 

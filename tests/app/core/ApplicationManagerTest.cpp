@@ -46,6 +46,7 @@ TEST_F(ApplicationManagerTest, TheBootLoadsStartsTheSdkAndRunsTheLoadSequence) {
   EXPECT_EQ(ApplicationManager::singleton.get(), root);
   EXPECT_EQ(root->sceneObject().scene(), &world->persistentScene()) << "the root survives scene loads";
   EXPECT_TRUE(QZSDK::initializationComplete);
+  Step(2);  // the first remote fetch answers at frame boundaries
   EXPECT_TRUE(ApplicationManager::config().isInitialized);
   EXPECT_EQ(ApplicationManager::datas().softCurrency(), 120u);
   EXPECT_EQ(ApplicationManager::datas().sessionCount(), 5u);

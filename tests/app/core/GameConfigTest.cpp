@@ -29,6 +29,8 @@ class GameConfigTest : public AppTest {
         {ok ? Platform::RemoteConfigAnswer::Outcome::Success : Platform::RemoteConfigAnswer::Outcome::Failure, 0.0,
          std::move(values)});
     QZSDK::StartQZSDK();
+    // The library answers its initialisation and the fetch at frame boundaries.
+    Step(3);
   }
   GameConfig config;
 };

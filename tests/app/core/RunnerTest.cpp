@@ -29,14 +29,18 @@ class RunnerTest : public ::testing::Test {
         << R"({"application": {"enableAds": true}, "ads": {"useInterstitial": true}})";
     std::ofstream(dir / "data" / "app" / "catalogue.json")
         << R"({"unlockableContentInfoArray": [{"unlockableContentArray": [{}, {}]}]})";
-    ResetProcessState();
+    // The framework configuration of the game: its consent views ask at the first start.
+    fs::create_directories(dir / "data" / "framework");
+    fs::copy_file(fs::path(NUBRA_SOURCE_DIR) / "data" / "framework" / "config.json",
+                  dir / "data" / "framework" / "config.json");
+    ResetProcessState(false);
   }
   ~RunnerTest() override {
-    ResetProcessState();
+    ResetProcessState(false);
     fs::remove_all(dir);
   }
   int Run(std::vector<std::string> args) {
-    ResetProcessState();
+    ResetProcessState(false);
     Platform::Host host;
     RegisterAllModules(host);
     host.SetStartScene("Boot");
@@ -68,12 +72,13 @@ TEST_F(RunnerTest, TheBootLeadsToTheMainSceneAndEveryChangeReachesTheEventsAndTh
     {"at": 2.5, "do": "resume"},
     {"at": 2.6, "do": "send_event", "name": "level_start", "parameters": {"level": 3}},
     {"at": 3.5, "do": "snapshot", "label": "late"}])";
-  ASSERT_EQ(Run({"--seconds", "4", "--utc", "2026-06-15T12:00:00Z", "--remote-config", (dir / "remote.json").string(),
+  ASSERT_EQ(Run({"--seconds", "4", "--utc", "2026-06-15T12:00:00Z", "--privacy-dialog", "frames:1", "--remote-config",
+                 (dir / "remote.json").string(),
                  "--script", (dir / "script.json").string()}),
             0);
 
   auto remote = Events("remote_config");
-  ASSERT_EQ(remote.size(), 1u);
+  ASSERT_EQ(remote.size(), 2u) << "fetched at the start and again after the resume";
   EXPECT_EQ(remote[0]["outcome"], "success");
   EXPECT_GE(remote[0]["time"].get<double>(), 0.5);
   auto currency = Events("currency");

@@ -25,8 +25,13 @@ struct AdLayer : IInterstitialMechanism, IRewardedMechanism, IBannerMechanism, I
   void ShowBanner() override { calls.push_back("banner"); }
   void HideBanner() override { calls.push_back("hide banner"); }
   void OnFullScreenAdWillShow() override { calls.push_back("cover"); }
-  bool IsRewardedShowed() const override { return rewardedOnScreen; }
+  bool IsVideoShowed() override { return rewardedOnScreen; }
   void StartCachingInterstitial() override { calls.push_back("cache"); }
+  void Initialize(bool) override {}
+  void SetConsent(bool) override {}
+  void ShowAdWithLocation(const std::string&) override {}
+  bool IsVideoAvailable(const std::string&) override { return ready; }
+  void ShowVideo(const std::string&) override {}
 };
 
 struct Analytics : IAnalyticsBridge {
@@ -42,7 +47,7 @@ TEST_F(SdkTest, AnyOperationStartsTheSdkOnceAndAnswersSafelyWithoutItsParts) {
   QZSDK::StartQZSDK();
   QZSDK::StartQZSDK();
   EXPECT_EQ(ObjectsNamed("QZSDK"), 1);
-  EXPECT_TRUE(QZSDK::InitializationComplete());
+  EXPECT_FALSE(QZSDK::InitializationComplete()) << "no consent service, no answer: ads wait";
   EXPECT_FALSE(QZSDK::IsInterstitialReady("I_end_game"));
   EXPECT_FALSE(QZSDK::IsRewardedShowed());
   int fails = 0;
@@ -55,8 +60,9 @@ TEST_F(SdkTest, AnyOperationStartsTheSdkOnceAndAnswersSafelyWithoutItsParts) {
   QZSDK::TrackNoRewardedVideo("RV_FreeUpgrade");
   QZSDK::CrashlyticsSetCustomKey("k", 3);
   QZSDK::SetReviewMode(true);
+  Step(2);
   EXPECT_EQ(fails, 0) << "before the ad layer is wired no facade event is raised";
-  EXPECT_EQ(QZSDK::GetDeviceRegion(), "US");
+  EXPECT_EQ(QZSDK::GetDeviceRegion(), "DE") << "the stand-in device reports DEU";
   EXPECT_EQ(QZSDK::GetAppId(), "");
   EXPECT_EQ(QZSDK::ShowConsent().wait_for(std::chrono::seconds(0)), std::future_status::ready);
   QZSDK::ShowWifiSettings();
@@ -92,7 +98,10 @@ TEST_F(SdkTest, AfterDestructionEverythingIsInert) {
 TEST_F(SdkTest, ParametersPreferANonEmptyRemoteValue) {
   Platform::RemoteConfigStandIn::Configure(
       {Platform::RemoteConfigAnswer::Outcome::Success, 0, {{"A", "0"}, {"B", ""}, {"R", "remote only"}}});
+  StartHost({{ConsentType::Analytics, ConsentStatus::Denied}});
   QZSDK* sdk = QZSDK::Instance();
+  Step(3);
+  ASSERT_TRUE(FirebaseRemoteConfig::firebaseConfigReady);
   sdk->configuration = std::map<std::string, std::string>{{"A", "5"}, {"B", "5"}, {"L", "local only"}};
   EXPECT_EQ(QZSDK::GetParameter("A"), "0");
   EXPECT_EQ(QZSDK::GetParameter("B"), "5") << "an empty remote value does not hide the local one";
