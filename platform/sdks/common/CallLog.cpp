@@ -24,7 +24,8 @@ State& S() {
 bool CallLog::IsMaskedArgument(const std::string& key) {
   static const std::set<std::string> masked{"advertisingId", "pushToken",     "uninstallToken",
                                             "authToken",     "attributionId", "appInstanceId",
-                                            "customerUserId", "userId",       "deviceId"};
+                                            "customerUserId", "userId",       "deviceId",
+                                            "devKey",        "sdkKey"};
   return masked.count(key) > 0;
 }
 

@@ -2,7 +2,8 @@
 // The record of every call the game makes into an outside party's stand-in. Each call is
 // kept (tests read them back) and written to the events file as "sdk_call" with its
 // party, operation and arguments; identifiers (advertising, push and uninstall tokens,
-// installation auth tokens, attribution and app-instance ids, user ids) are masked there.
+// installation auth tokens, attribution and app-instance ids, user ids, SDK keys) are
+// masked there.
 #include <map>
 #include <string>
 #include <vector>

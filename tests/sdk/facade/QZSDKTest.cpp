@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/SceneObject.h"
+#include "sdk/facade/DeviceRegionMechanism.h"
 #include "tests/sdk/facade/SdkTestSupport.h"
 
 namespace Mireo::VidavIzudid::Test {
@@ -208,6 +209,51 @@ TEST_F(SdkTest, TheReviewPromptRunsOnceUnlessSwitchedOff) {
   QZSDK::SetReviewMode(true);
   QZSDK::SetReviewMode(true);
   EXPECT_EQ(prompts, 1);
+}
+
+}  // namespace
+}  // namespace Mireo::VidavIzudid::Test
+
+namespace Mireo::VidavIzudid::Test {
+namespace {
+
+TEST_F(SdkTest, TheLocalConfigurationReadsFromTheResourceOrIsAbsent) {
+  fs::path file = dir / "data" / "resources" / "Android" / "AndroidConfiguration.plist";
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // none: no resource
+    std::string appId;
+  } cases[] = {
+      {"a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>appId</key>)"
+                       R"(<string>com.mireo.nubra</string><key>wait_for_deeplink</key><true/></dict></plist>)",
+       "com.mireo.nubra"},
+      {"not a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><array><string>x</string></array></plist>)",
+       ""},
+      {"not a property list", "appId = com.mireo.nubra", ""},
+      {"missing", std::nullopt, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::SdkProcess::Reset();
+    fs::remove(file);
+    if (c.text) std::ofstream(file) << *c.text;
+    QZSDK::StartQZSDK();
+    EXPECT_EQ(QZSDK::GetAppId(), c.appId);
+    EXPECT_EQ(QZSDK::Instance()->configuration.has_value(), !c.appId.empty());
+    if (!c.appId.empty()) {
+      EXPECT_EQ(QZSDK::GetLocalParameter("wait_for_deeplink"), "TRUE");
+    }
+    Platform::Destroy(&QZSDK::Instance()->sceneObject());
+    Step();
+  }
+}
+
+TEST_F(SdkTest, TheRegionComesFromTheThreeLetterCode) {
+  struct Case {
+    const char* iso3;
+    const char* iso2;
+  } cases[] = {{"DEU", "DE"}, {"fra", "FR"}, {"SCG", "CS"}, {"TAJ", "TJ"}, {"TJK", "US"}, {"", "US"}, {"XYZ", "US"}};
+  for (auto& c : cases) EXPECT_EQ(DeviceRegionMechanism::ConvertISO3ToISO2(c.iso3), c.iso2) << c.iso3;
 }
 
 }  // namespace

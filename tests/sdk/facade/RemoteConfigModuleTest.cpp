@@ -1,7 +1,145 @@
+// The remote-configuration module over the Java bridge: outcomes, flags, the JSON
+// receiver, devices without Google services and the refetch after the background.
 #include <gtest/gtest.h>
 
+#include "platform/sdks/nativeutils/NativeUtils.h"
 #include "tests/sdk/facade/SdkTestSupport.h"
 
 namespace Mireo::VidavIzudid::Test {
-namespace {}  // namespace
+namespace {
+
+using Platform::RemoteConfigAnswer;
+
+class RemoteConfigTest : public SdkTest {
+ protected:
+  // The SDK with the analytics answer in, so the module starts.
+  void Start(RemoteConfigAnswer answer) {
+    Platform::RemoteConfigStandIn::Configure(std::move(answer));
+    StartHost({{ConsentType::Analytics, ConsentStatus::Denied}});
+    QZSDK::StartQZSDK();
+  }
+};
+
+TEST_F(RemoteConfigTest, OutcomesSetTheFlagsBeforeTheirEvents) {
+  struct Case {
+    const char* name;
+    RemoteConfigAnswer answer;
+    bool fetched, ready;
+    std::string value;
+  } cases[] = {
+      {"success", {RemoteConfigAnswer::Outcome::Success, 0.5, {{"K", "v"}}}, true, true, "v"},
+      {"failure", {RemoteConfigAnswer::Outcome::Failure, 0.5, {{"K", "v"}}}, true, false, ""},
+      {"no answer", {RemoteConfigAnswer::Outcome::None, 0, {{"K", "v"}}}, false, false, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::SdkProcess::Reset();
+    int events = 0;
+    bool flagsAtEvent = false;
+    auto ok = Platform::Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent, [&] {
+      ++events;
+      flagsAtEvent = FirebaseRemoteConfig::firebaseConfigReady && FirebaseRemoteConfig::firebaseConfigFetched;
+    });
+    auto failed = Platform::Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent, [&] {
+      ++events;
+      flagsAtEvent = FirebaseRemoteConfig::firebaseConfigFetched && !FirebaseRemoteConfig::firebaseConfigReady;
+    });
+    Start(c.answer);
+    EXPECT_TRUE(FirebaseRemoteConfig::FirebaseConfigInitialized);
+    ASSERT_NE(FirebaseRemoteConfig::instance.get(), nullptr);
+    EXPECT_EQ(FirebaseRemoteConfig::instance->sceneObject().name(), "FirebaseRemoteConfig");
+    EXPECT_EQ(FirebaseRemoteConfig::instance->minimumFetchIntervalSeconds(), 3600);
+    StepSeconds(0.3);
+    EXPECT_FALSE(FirebaseRemoteConfig::firebaseConfigFetched) << "the answer takes its delay";
+    StepSeconds(0.5);
+    EXPECT_EQ(FirebaseRemoteConfig::firebaseConfigFetched, c.fetched);
+    EXPECT_EQ(FirebaseRemoteConfig::firebaseConfigReady, c.ready);
+    EXPECT_EQ(events, c.fetched ? 1 : 0);
+    EXPECT_EQ(flagsAtEvent, c.fetched);
+    EXPECT_EQ(QZSDK::GetRemoteParameter("K"), c.value);
+    EXPECT_EQ(Platform::RemoteConfigStandIn::fetchCount(), 1);
+    Platform::Destroy(&QZSDK::Instance()->sceneObject());
+    Step();
+  }
+}
+
+TEST_F(RemoteConfigTest, WithoutGoogleServicesTheFetchFailsAtOnceAndTheBootGoesOn) {
+  Platform::StandIns::NativeUtils::Configure(
+      Platform::StandIns::NativeUtilsSettings::Parse(nlohmann::json{{"hmsOnly", true}}, "test", {}));
+  WriteConfiguration({{"initialize_after_remote_config", "TRUE"}, {"INTERSTITIALS_ACTIVE", "TRUE"}});
+  int failures = 0;
+  auto failed = Platform::Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent, [&] { ++failures; });
+  Start({RemoteConfigAnswer::Outcome::Success, 0, {{"INTERSTITIALS_ACTIVE", "FALSE"}}});
+  EXPECT_EQ(failures, 1) << "reported when the module starts";
+  EXPECT_TRUE(FirebaseRemoteConfig::firebaseConfigFetched);
+  Step(3);
+  EXPECT_TRUE(Platform::JavaBridge::CallsTo(FirebaseRemoteConfig::kJavaClass, "fetch").empty());
+  EXPECT_TRUE(Platform::JavaBridge::CallsTo(FirebaseRemoteConfig::kJavaClass, "getInstance").empty());
+  EXPECT_EQ(QZSDK::GetParameter("INTERSTITIALS_ACTIVE"), "TRUE") << "the designer value stays";
+  EXPECT_TRUE(QZSDK::initializationComplete) << "ads waiting for the fetch start";
+}
+
+TEST_F(RemoteConfigTest, TheJsonReceiverReplacesTheValuesOrTakesTheFailedPath) {
+  Start({RemoteConfigAnswer::Outcome::Success, 0, {{"OLD", "1"}}});
+  Step(3);
+  ASSERT_EQ(QZSDK::GetRemoteParameter("OLD"), "1");
+  FirebaseRemoteConfig* rc = FirebaseRemoteConfig::instance.get();
+  int successes = 0, failures = 0;
+  auto ok = Platform::Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent, [&] { ++successes; });
+  auto bad = Platform::Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent, [&] { ++failures; });
+  struct Case {
+    const char* json;
+    int successes, failures;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {R"({"A": "x", "N": 3, "B": true})", 1, 0, "N", "3"},
+      {"", 2, 0, "A", "x"},                  // empty: the values stay, success
+      {"{\"A\": \"y\"", 2, 1, "A", "x"},      // malformed: failed fetch, values stay
+      {"[1, 2]", 2, 2, "A", "x"},             // not an object
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    rc->ConfigJsonReceiver(c.json);
+    EXPECT_EQ(successes, c.successes);
+    EXPECT_EQ(failures, c.failures);
+    EXPECT_EQ(FirebaseRemoteConfig::GetValueForKey(c.key), c.value);
+  }
+  EXPECT_EQ(FirebaseRemoteConfig::GetValueForKey("B"), "true");
+  EXPECT_EQ(FirebaseRemoteConfig::GetValueForKey("OLD"), "") << "a JSON text replaces the whole set";
+
+  // Through the bridge, as the library delivers it.
+  Platform::RemoteConfigAnswer viaJson{RemoteConfigAnswer::Outcome::Success, 0, {}};
+  viaJson.json = "not json";
+  Platform::RemoteConfigStandIn::Configure(viaJson);
+  FirebaseRemoteConfig::FetchFirebaseRemoteConfig();
+  Step(2);
+  EXPECT_EQ(failures, 3);
+}
+
+TEST_F(RemoteConfigTest, ComingBackFromTheBackgroundFetchesAgain) {
+  Start({RemoteConfigAnswer::Outcome::Success, 0, {{"K", "1"}}});
+  Step(3);
+  ASSERT_EQ(Platform::RemoteConfigStandIn::fetchCount(), 1);
+  Platform::RemoteConfigStandIn::Configure({RemoteConfigAnswer::Outcome::Success, 0, {{"K", "2"}}});
+  world->SendApplicationPause(true);
+  world->SendApplicationPause(false);
+  Step(2);
+  EXPECT_EQ(Platform::RemoteConfigStandIn::fetchCount(), 2);
+  EXPECT_EQ(QZSDK::GetRemoteParameter("K"), "2");
+}
+
+TEST_F(RemoteConfigTest, NothingIsFetchedBeforeTheAnalyticsAnswer) {
+  Platform::RemoteConfigStandIn::Configure({RemoteConfigAnswer::Outcome::Success, 0, {{"K", "1"}}});
+  StartHost();
+  QZSDK::StartQZSDK();
+  Step(10);
+  EXPECT_FALSE(FirebaseRemoteConfig::FirebaseConfigInitialized);
+  EXPECT_EQ(Platform::RemoteConfigStandIn::fetchCount(), 0);
+  Answer(ConsentType::Analytics, ConsentStatus::Granted);
+  Step(3);
+  EXPECT_EQ(QZSDK::GetRemoteParameter("K"), "1");
+}
+
+}  // namespace
 }  // namespace Mireo::VidavIzudid::Test
