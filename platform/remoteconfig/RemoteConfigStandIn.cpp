@@ -113,8 +113,7 @@ namespace {
 void AnswerLater(double delaySeconds, std::string method, std::string argument) {
   uint64_t generation = S().generation;
   auto send = [generation, method = std::move(method), argument = std::move(argument)] {
-    if (S().generation == generation)
-      JavaBridge::SendMessage(RemoteConfigStandIn::kReceiverObject, method, argument);
+    if (S().generation == generation) JavaBridge::SendMessage(RemoteConfigStandIn::kReceiverObject, method, argument);
   };
   if (delaySeconds <= 0)
     send();  // delivered at the next frame boundary

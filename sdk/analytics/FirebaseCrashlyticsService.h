@@ -26,7 +26,8 @@ class IFirebaseCrashlyticsService {
 
 namespace VQSDK::FirebaseCrashlytics::Android {
 
-class AndroidFirebaseCrashlyticsService : public Vantor::CoreService, public Vantor::Native::IFirebaseCrashlyticsService {
+class AndroidFirebaseCrashlyticsService : public Vantor::CoreService,
+                                          public Vantor::Native::IFirebaseCrashlyticsService {
  public:
   static constexpr const char* TypeName = "VQSDK.FirebaseCrashlytics.Android.AndroidFirebaseCrashlyticsService";
   static constexpr const char* FirebaseCrashlyticsJavaClass = "com.mireo.sdk.firebase.FCrashlytics";

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "framework/core/Core.h"
 #include "platform/host/EventsFile.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "framework/core/Core.h"
 #include "sdk/analytics/AndroidUtils.h"
 #include "sdk/analytics/FirebaseCrashlyticsService.h"
 #include "sdk/analytics/FirebaseManager.h"
@@ -65,8 +65,7 @@ void QZSDK::StartQZSDK() {
 
 void QZSDK::OnDestroy() {
   wasDestroyed = true;
-  // The children (adapter, attribution) go with this object: leave their events first.
-  m_adEvents.clear();
+  // The attribution provider goes with this object: leave its event first.
   UnsubscribeConversionData();
   UnsubscribeConsent();
   if (s_instance.get() == this) s_instance.reset();

@@ -186,7 +186,6 @@ class QZSDK : public Platform::Component {
   Platform::ScopedSubscription m_testerFetchSucceeded, m_testerFetchFailed;
   Platform::ScopedSubscription m_refetchOnResume;
   Platform::ScopedSubscription m_waitForHostBeforeAds;
-  std::vector<Platform::ScopedSubscription> m_adEvents;
 };
 
 }  // namespace Mireo::VidavIzudid

@@ -2,6 +2,7 @@
 // driven by the consent answers that ends in InitAds and InitializationStartEvent.
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "framework/consent/ConsentTypes.h"
 #include "framework/core/Core.h"
@@ -27,12 +28,12 @@
 
 namespace Mireo::VidavIzudid {
 
+using Platform::Listen;
+using Platform::StandIns::SocialSdk;
 using Vantor::Core;
 using Vantor::Privacy::ConsentStatus;
 using Vantor::Privacy::ConsentType;
 using Vantor::Privacy::IConsentService;
-using Platform::Listen;
-using Platform::StandIns::SocialSdk;
 
 namespace {
 
@@ -69,9 +70,9 @@ void QZSDK::RunStartSequence() {
   deviceRegion = [] { return DeviceRegionMechanism().GetDeviceLocalization(); };
   tracker = world().CreateObject(AnalyticsTracker::kObjectName, &transform())->AddComponent<AnalyticsTracker>();
   analyticsTracker = tracker.get();
-  Platform::EventsFile::Write("sdk", {{"start", true},
-                                      {"configuration", configuration ? "loaded" : "absent"},
-                                      {"firstSession", isFirstSession}});
+  Platform::EventsFile::Write(
+      "sdk",
+      {{"start", true}, {"configuration", configuration ? "loaded" : "absent"}, {"firstSession", isFirstSession}});
   CheckAndInitProviders();
 
   Platform::Ref<QZSDK> self(this);
@@ -344,41 +345,42 @@ void QZSDK::InitAds() {
 }
 
 void QZSDK::SetAdEvents() {
-  m_adEvents.clear();
+  // Plain subscriptions, never removed: the handlers touch only the facade's static events
+  // and a weak handle of the tracker, so whichever side goes first, nothing dangles.
   Platform::Ref<AnalyticsTracker> t = tracker;
   if (auto* m = interstitialMechanism) {
-    m_adEvents.push_back(Listen(m->InterstitialCloseEvent, [] { InterstitialCloseEvent.Invoke(); }));
-    m_adEvents.push_back(Listen(m->InterstitialDisplayEvent, [t](const std::string& placement) {
+    m->InterstitialCloseEvent.Subscribe([] { InterstitialCloseEvent.Invoke(); });
+    m->InterstitialDisplayEvent.Subscribe([t](const std::string& placement) {
       if (auto* tr = t.get()) tr->TrackDisplay(AdType::interstitial, placement);
       InterstitialDisplayEvent.Invoke();
-    }));
-    m_adEvents.push_back(Listen(m->InterstitialClickEvent, [] { InterstitialClickEvent.Invoke(); }));
-    m_adEvents.push_back(Listen(m->InterstitialFailEvent, [] { InterstitialFailEvent.Invoke(); }));
+    });
+    m->InterstitialClickEvent.Subscribe([] { InterstitialClickEvent.Invoke(); });
+    m->InterstitialFailEvent.Subscribe([] { InterstitialFailEvent.Invoke(); });
   }
   if (auto* m = rewardedMechanism) {
-    m_adEvents.push_back(Listen(m->VideoCachedSuccessfulEvent, [t] {
+    m->VideoCachedSuccessfulEvent.Subscribe([t] {
       if (auto* tr = t.get()) tr->TrackFill(AdType::rewarded);
-    }));
-    m_adEvents.push_back(Listen(m->VideoCanceledEvent, [t] {
+    });
+    m->VideoCanceledEvent.Subscribe([t] {
       VideoCancelEvent.Invoke();
       if (auto* tr = t.get()) tr->TrackFill(AdType::rewarded);
-    }));
-    m_adEvents.push_back(Listen(m->VideoClickEvent, [] { VideoClickEvent.Invoke(); }));
-    m_adEvents.push_back(Listen(m->VideoSuccessEvent, [] { VideoSuccessEvent.Invoke(); }));
-    m_adEvents.push_back(Listen(m->VideoFailEvent, [t](const std::string& placement) {
+    });
+    m->VideoClickEvent.Subscribe([] { VideoClickEvent.Invoke(); });
+    m->VideoSuccessEvent.Subscribe([] { VideoSuccessEvent.Invoke(); });
+    m->VideoFailEvent.Subscribe([t](const std::string& placement) {
       if (auto* tr = t.get()) tr->TrackAdFail(AdType::rewarded, placement);
       VideoFailEvent.Invoke();
-    }));
-    m_adEvents.push_back(Listen(m->VideoDisplayEvent, [t](const std::string& placement) {
+    });
+    m->VideoDisplayEvent.Subscribe([t](const std::string& placement) {
       if (auto* tr = t.get()) tr->TrackDisplay(AdType::rewarded, placement);
       VideoDisplayEvent.Invoke();
-    }));
+    });
   }
   if (auto* p = adsProvider) {
-    m_adEvents.push_back(Listen(p->BannerShowEvent, [t] {
+    p->BannerShowEvent.Subscribe([t] {
       if (auto* tr = t.get()) tr->TrackDisplay(AdType::banner, "");
       BannerDisplayEvent.Invoke();
-    }));
+    });
   }
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/mediation/AppLovinProvider.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/host/EventsFile.h"
 #include "platform/runtime/Console.h"
@@ -127,8 +128,8 @@ void AppLovinProvider::CacheInterstitial() {
 }
 
 void AppLovinProvider::LoadInterstitial() {
-  Platform::EventsFile::Write("ad_load",
-                              {{"format", "interstitial"}, {"unit", m_interstitialId}, {"attempt", m_retryInterstitialAttempt}});
+  Platform::EventsFile::Write(
+      "ad_load", {{"format", "interstitial"}, {"unit", m_interstitialId}, {"attempt", m_retryInterstitialAttempt}});
   Max::LoadInterstitial(m_interstitialId);
   GetInterstitialRequestEvent.Invoke();
 }

@@ -56,12 +56,10 @@ json Snapshot() {
                     {"mediation", Adapter() != nullptr},
                     {"mediationInitialized", Platform::StandIns::MediationNetwork::IsInitialized()}};
   if (auto* a = Adapter()) {
-    s["ads"] = {{"rewardedLoaded", a->IsVideoAvailable("")},
-                {"interstitialLoaded", a->IsInterstitialReady("")},
-                {"rewardedRetryAttempt", a->retryAttempt()},
-                {"interstitialRetryAttempt", a->retryInterstitialAttempt()},
-                {"videoShowing", a->IsVideoShowed()},
-                {"bannerShowing", a->IsBannerShowed()}};
+    s["ads"] = {
+        {"rewardedLoaded", a->IsVideoAvailable("")}, {"interstitialLoaded", a->IsInterstitialReady("")},
+        {"rewardedRetryAttempt", a->retryAttempt()}, {"interstitialRetryAttempt", a->retryInterstitialAttempt()},
+        {"videoShowing", a->IsVideoShowed()},        {"bannerShowing", a->IsBannerShowed()}};
     if (auto* t = a->impressionTracker()) s["lifetimeRevenue"] = t->lifetimeRevenue();
   }
   return s;
@@ -114,10 +112,11 @@ void RegisterSdkModule(Platform::Host& host) {
         std::string placement = step.value("placement", "mediation_show");
         AppLovinProvider* adapter = Adapter();
         if (!adapter) throw std::invalid_argument("the mediation adapter does not exist yet (ads not initialised)");
-        Platform::EventsFile::Write("mediation_show", {{"kind", kind},
-                                                       {"placement", placement},
-                                                       {"rewardedLoaded", adapter->IsVideoAvailable(placement)},
-                                                       {"interstitialLoaded", adapter->IsInterstitialReady(placement)}});
+        Platform::EventsFile::Write("mediation_show",
+                                    {{"kind", kind},
+                                     {"placement", placement},
+                                     {"rewardedLoaded", adapter->IsVideoAvailable(placement)},
+                                     {"interstitialLoaded", adapter->IsInterstitialReady(placement)}});
         if (kind == "rewarded")
           adapter->ShowVideo(placement);
         else if (kind == "interstitial")

@@ -36,7 +36,8 @@ class TestConsentService : public Vantor::CoreService, public Vantor::Privacy::I
       }
   }
   Vantor::Task<Vantor::Privacy::ConsentViewResult> AskForConsentAsync(ConsentType) override {
-    return Vantor::Task<Vantor::Privacy::ConsentViewResult>::FromResult(Vantor::Privacy::ConsentViewResult(std::vector<Vantor::Privacy::ConsentState>{}));
+    return Vantor::Task<Vantor::Privacy::ConsentViewResult>::FromResult(
+        Vantor::Privacy::ConsentViewResult(std::vector<Vantor::Privacy::ConsentState>{}));
   }
   Vantor::Task<Vantor::Privacy::ConsentViewResult> OpenConsentManagementAsync() override {
     return AskForConsentAsync(ConsentType::None);

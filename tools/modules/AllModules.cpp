@@ -19,8 +19,8 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/render/RenderModule.h"
-#include "platform/window/WindowDriver.h"
 #include "platform/sdks/settings/SdkStandIns.h"
+#include "platform/window/WindowDriver.h"
 #include "sdk/module/SdkModule.h"
 
 namespace Nubra {

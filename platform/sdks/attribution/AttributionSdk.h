@@ -26,7 +26,8 @@ struct AttributionSettings {
   // The conversion data (a JSON object as text) delivered on success.
   std::string conversionData = R"({"af_status":"Organic","is_first_launch":true})";
   std::string deviceId = "1766570000000-4821093756210384719";
-  static AttributionSettings Parse(const nlohmann::json& doc, const std::string& where, const AttributionSettings& base);
+  static AttributionSettings Parse(const nlohmann::json& doc, const std::string& where,
+                                   const AttributionSettings& base);
 };
 nlohmann::json ToJson(const AttributionSettings& settings);
 

@@ -22,10 +22,9 @@ State& S() {
 }  // namespace
 
 bool CallLog::IsMaskedArgument(const std::string& key) {
-  static const std::set<std::string> masked{"advertisingId", "pushToken",     "uninstallToken",
-                                            "authToken",     "attributionId", "appInstanceId",
-                                            "customerUserId", "userId",       "deviceId",
-                                            "devKey",        "sdkKey"};
+  static const std::set<std::string> masked{"advertisingId", "pushToken",     "uninstallToken", "authToken",
+                                            "attributionId", "appInstanceId", "customerUserId", "userId",
+                                            "deviceId",      "devKey",        "sdkKey"};
   return masked.count(key) > 0;
 }
 

@@ -66,8 +66,7 @@ void Settle() {
   if (*S().collection) {
     for (auto& r : reports) SendReport(std::move(r));
   } else if (!reports.empty()) {
-    CallLog::Record(CrashReportingStandIn::kParty, "deleteUnsentReports",
-                    {{"count", std::to_string(reports.size())}});
+    CallLog::Record(CrashReportingStandIn::kParty, "deleteUnsentReports", {{"count", std::to_string(reports.size())}});
   }
 }
 
@@ -80,7 +79,9 @@ std::string ValueText(const JavaValue& v) {
 }
 
 using Handler = JavaValue (*)(const JavaCall&);
-void On(const char* method, Handler handler) { JavaBridge::SetHandler(CrashReportingStandIn::kClassName, method, handler); }
+void On(const char* method, Handler handler) {
+  JavaBridge::SetHandler(CrashReportingStandIn::kClassName, method, handler);
+}
 }  // namespace
 
 void CrashReportingStandIn::Install() {

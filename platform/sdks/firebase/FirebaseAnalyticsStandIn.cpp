@@ -57,10 +57,8 @@ void LogEvent(const JavaCall& call) {
   std::string name = call.Text(0);
   CallLog::Record(FirebaseAnalyticsStandIn::kParty, "logEvent", {{"name", name}, {"parameters", parameters.dump()}});
   std::lock_guard lock(S().mutex);
-  nlohmann::json line = {{"time", UtcClock::Now()},
-                         {"name", name},
-                         {"parameters", parameters},
-                         {"userProperties", S().userProperties}};
+  nlohmann::json line = {
+      {"time", UtcClock::Now()}, {"name", name}, {"parameters", parameters}, {"userProperties", S().userProperties}};
   if (!S().consent) {
     if (S().waiting.size() >= kMaxWaiting) S().waiting.erase(S().waiting.begin());
     S().waiting.push_back(std::move(line));

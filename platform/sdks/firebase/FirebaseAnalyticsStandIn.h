@@ -20,7 +20,8 @@ struct FirebaseAnalyticsSettings {
   Answer authToken;
   std::string appInstanceIdValue = "c0ffee5a1b2c3d4e5f60718293a4b5c6";
   std::string authTokenValue = "fis-auth-token-3f9a8b7c6d5e4f3a2b1c";
-  static FirebaseAnalyticsSettings Parse(const nlohmann::json& doc, const std::string& where, const FirebaseAnalyticsSettings& base);
+  static FirebaseAnalyticsSettings Parse(const nlohmann::json& doc, const std::string& where,
+                                         const FirebaseAnalyticsSettings& base);
 };
 
 class FirebaseAnalyticsStandIn {

@@ -11,7 +11,8 @@ namespace Platform::StandIns {
 struct PushMessagingSettings {
   Answer token;
   std::string tokenValue = "push-token-9b8a7c6d5e4f3a2b1c0d";
-  static PushMessagingSettings Parse(const nlohmann::json& doc, const std::string& where, const PushMessagingSettings& base);
+  static PushMessagingSettings Parse(const nlohmann::json& doc, const std::string& where,
+                                     const PushMessagingSettings& base);
 };
 
 class PushMessagingStandIn {

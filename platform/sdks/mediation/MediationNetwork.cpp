@@ -65,8 +65,8 @@ void Load(Format format, const std::string& unit) {
       S().ready.insert(unit);
       (format == Format::Rewarded ? MediationNetwork::OnRewardedLoaded : MediationNetwork::OnInterstitialLoaded)(unit);
     } else {
-      (format == Format::Rewarded ? MediationNetwork::OnRewardedLoadFailed : MediationNetwork::OnInterstitialLoadFailed)(
-          unit, 204);
+      (format == Format::Rewarded ? MediationNetwork::OnRewardedLoadFailed
+                                  : MediationNetwork::OnInterstitialLoadFailed)(unit, 204);
     }
   });
 }
@@ -196,9 +196,7 @@ void MediationNetwork::ShowRewardedAd(const std::string& unit, const std::string
   Show(Format::Rewarded, unit, placement);
 }
 void MediationNetwork::LoadInterstitial(const std::string& unit) { Load(Format::Interstitial, unit); }
-bool MediationNetwork::IsInterstitialReady(const std::string& unit) {
-  return S().initialized && S().ready.count(unit);
-}
+bool MediationNetwork::IsInterstitialReady(const std::string& unit) { return S().initialized && S().ready.count(unit); }
 void MediationNetwork::ShowInterstitial(const std::string& unit, const std::string& placement) {
   Show(Format::Interstitial, unit, placement);
 }
@@ -242,8 +240,8 @@ void MediationNetwork::Reset() {
                   &OnInterstitialHidden, &OnInterstitialDisplayed, &OnInterstitialClicked, &OnBannerClicked})
     e->Clear();
   for (auto* e : {&OnRewardedLoadFailed, &OnInterstitialLoadFailed, &OnBannerLoadFailed}) e->Clear();
-  for (auto* e : {&OnInterstitialRevenuePaid, &OnRewardedRevenuePaid, &OnBannerRevenuePaid,
-                  &OnRewardedInterstitialRevenuePaid})
+  for (auto* e :
+       {&OnInterstitialRevenuePaid, &OnRewardedRevenuePaid, &OnBannerRevenuePaid, &OnRewardedInterstitialRevenuePaid})
     e->Clear();
 }
 

@@ -14,14 +14,14 @@
 namespace Platform::StandIns {
 
 struct MediationSettings {
-  Answer initialization;          // when the SDK reports itself initialised ("fail": never)
-  double fill = 1.0;              // share of load requests that fill, spread evenly
-  double latencySeconds = 0.0;    // real seconds from a load request to its answer
-  double revenue = 0.01;          // US dollars per impression
-  bool watchToEnd = true;         // rewarded videos earn their reward
-  double showSeconds = 1.0;       // real seconds an ad stays on screen
+  Answer initialization;               // when the SDK reports itself initialised ("fail": never)
+  double fill = 1.0;                   // share of load requests that fill, spread evenly
+  double latencySeconds = 0.0;         // real seconds from a load request to its answer
+  double revenue = 0.01;               // US dollars per impression
+  bool watchToEnd = true;              // rewarded videos earn their reward
+  double showSeconds = 1.0;            // real seconds an ad stays on screen
   double rewardAfterHideSeconds = -1;  // < 0: the reward arrives before the ad hides
-  bool displayFails = false;      // a ready ad fails to display
+  bool displayFails = false;           // a ready ad fails to display
   std::string networkName = "StandInNetwork";
 
   // Fields as in the settings file; unknown fields and bad values throw

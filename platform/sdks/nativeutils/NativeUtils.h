@@ -21,7 +21,8 @@ struct NativeUtilsSettings {
   // A 6.1-inch phone; none: the metrics cannot be read.
   std::optional<DisplayMetrics> display = DisplayMetrics{1080, 2340, 422.0f, 422.0f};
   std::map<std::string, std::string> properties;
-  static NativeUtilsSettings Parse(const nlohmann::json& doc, const std::string& where, const NativeUtilsSettings& base);
+  static NativeUtilsSettings Parse(const nlohmann::json& doc, const std::string& where,
+                                   const NativeUtilsSettings& base);
 };
 
 class NativeUtils {

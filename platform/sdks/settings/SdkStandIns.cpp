@@ -35,7 +35,8 @@ void SdkStandIns::ApplyParty(const std::string& party, const nlohmann::json& fie
   } else if (party == "attribution") {
     AttributionSdk::Configure(AttributionSettings::Parse(fields, at, AttributionSdk::settings()));
   } else if (party == "analytics") {
-    FirebaseAnalyticsStandIn::Configure(FirebaseAnalyticsSettings::Parse(fields, at, FirebaseAnalyticsStandIn::settings()));
+    FirebaseAnalyticsStandIn::Configure(
+        FirebaseAnalyticsSettings::Parse(fields, at, FirebaseAnalyticsStandIn::settings()));
   } else if (party == "messaging") {
     PushMessagingStandIn::Configure(PushMessagingSettings::Parse(fields, at, PushMessagingStandIn::settings()));
   } else if (party == "social") {

@@ -43,7 +43,11 @@ inline void ResetProcessState(bool startSdkHost = true) {
   Platform::AudioMixer::Main().Reset();
   BuildInfo::SetVersion("1.0.0");
   ApplicationManager::SetDesignerData(GameConfigData{}, GameAssets{});
-  if (startSdkHost) Testing::SdkProcess::StartHost(Testing::SdkProcess::AllGranted());
+  if (startSdkHost) {
+    // A later session: the first one's deep-link wait is over.
+    Platform::Preferences::SetInt(Mireo::VidavIzudid::QZSDK::kFirstSessionKey, 0);
+    Testing::SdkProcess::StartHost(Testing::SdkProcess::AllGranted());
+  }
 }
 
 // A catalogue of three types with a few shop and reward contents.
@@ -80,6 +84,8 @@ class AppTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     Platform::Paths::SetPersistentDataPath(dir);
+    // Designer data comes from each test; the SDK finds no local configuration here.
+    Platform::Paths::SetDataPath(dir / "data");
     Platform::Preferences::Reload();
     ResetProcessState();
     world = std::make_unique<Platform::World>();

@@ -73,8 +73,7 @@ TEST_F(RunnerTest, TheBootLeadsToTheMainSceneAndEveryChangeReachesTheEventsAndTh
     {"at": 2.6, "do": "send_event", "name": "level_start", "parameters": {"level": 3}},
     {"at": 3.5, "do": "snapshot", "label": "late"}])";
   ASSERT_EQ(Run({"--seconds", "4", "--utc", "2026-06-15T12:00:00Z", "--privacy-dialog", "frames:1", "--remote-config",
-                 (dir / "remote.json").string(),
-                 "--script", (dir / "script.json").string()}),
+                 (dir / "remote.json").string(), "--script", (dir / "script.json").string()}),
             0);
 
   auto remote = Events("remote_config");

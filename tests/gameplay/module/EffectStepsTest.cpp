@@ -15,7 +15,8 @@ using nlohmann::json;
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& script) {
   std::ofstream(dir / "script.json") << script;
   const std::string events = (dir / "events.jsonl").string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 3 --privacy-dialog frames:1 --save-dir " +
+  const std::string command = std::string(NUBRA_BINARY) +
+                              " --headless --seconds 3 --privacy-dialog frames:1 --save-dir " +
                               (dir / "save").string() + " --script " + (dir / "script.json").string() + " --events " +
                               events + " > /dev/null 2>&1";
   int status = std::system(command.c_str());

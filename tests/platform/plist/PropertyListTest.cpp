@@ -26,12 +26,12 @@ std::string Binary(const std::string& xml) {
 }
 
 TEST(PropertyList, BothFormsReadEveryValueAsText) {
-  std::string xml = Xml(
-      "<dict><key>appId</key><string>com.mireo.nubra</string>"
-      "<key>wait_for_deeplink</key><true/><key>off</key><false/>"
-      "<key>count</key><integer>-12</integer><key>delay</key><real>2.5</real>"
-      "<key>list</key><array><string>a</string><integer>1</integer></array>"
-      "<key>when</key><date>2026-06-15T12:00:00Z</date><key>blob</key><data>aGk=</data></dict>");
+  std::string xml =
+      Xml("<dict><key>appId</key><string>com.mireo.nubra</string>"
+          "<key>wait_for_deeplink</key><true/><key>off</key><false/>"
+          "<key>count</key><integer>-12</integer><key>delay</key><real>2.5</real>"
+          "<key>list</key><array><string>a</string><integer>1</integer></array>"
+          "<key>when</key><date>2026-06-15T12:00:00Z</date><key>blob</key><data>aGk=</data></dict>");
   for (const std::string& bytes : {xml, Binary(xml)}) {
     auto read = ReadPropertyListDictionary(bytes);
     ASSERT_TRUE(read) << StatusName(read.status);

@@ -224,8 +224,9 @@ TEST_F(SdkTest, TheLocalConfigurationReadsFromTheResourceOrIsAbsent) {
     std::optional<std::string> text;  // none: no resource
     std::string appId;
   } cases[] = {
-      {"a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>appId</key>)"
-                       R"(<string>com.mireo.nubra</string><key>wait_for_deeplink</key><true/></dict></plist>)",
+      {"a dictionary",
+       R"(<?xml version="1.0"?><plist version="1.0"><dict><key>appId</key>)"
+       R"(<string>com.mireo.nubra</string><key>wait_for_deeplink</key><true/></dict></plist>)",
        "com.mireo.nubra"},
       {"not a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><array><string>x</string></array></plist>)",
        ""},

@@ -94,9 +94,9 @@ TEST_F(RemoteConfigTest, TheJsonReceiverReplacesTheValuesOrTakesTheFailedPath) {
     const char* value;
   } cases[] = {
       {R"({"A": "x", "N": 3, "B": true})", 1, 0, "N", "3"},
-      {"", 2, 0, "A", "x"},                  // empty: the values stay, success
-      {"{\"A\": \"y\"", 2, 1, "A", "x"},      // malformed: failed fetch, values stay
-      {"[1, 2]", 2, 2, "A", "x"},             // not an object
+      {"", 2, 0, "A", "x"},               // empty: the values stay, success
+      {"{\"A\": \"y\"", 2, 1, "A", "x"},  // malformed: failed fetch, values stay
+      {"[1, 2]", 2, 2, "A", "x"},         // not an object
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.json);

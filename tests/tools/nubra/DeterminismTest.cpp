@@ -14,9 +14,10 @@ using nlohmann::json;
 // Runs the game headless on its first level and returns its events file.
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, int seed) {
   const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 6 --seed " + std::to_string(seed) +
-                              " --utc 2026-06-01T12:00:00Z --save-dir " + (dir / name).string() + " --script " +
-                              (dir / "script.json").string() + " --events " + events + " > /dev/null 2>&1";
+  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 6 --privacy-dialog frames:1 --seed " +
+                              std::to_string(seed) + " --utc 2026-06-01T12:00:00Z --save-dir " + (dir / name).string() +
+                              " --script " + (dir / "script.json").string() + " --events " + events +
+                              " > /dev/null 2>&1";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   return Testing::ReadEventLines(events);
