@@ -54,6 +54,7 @@ void AssetsService::Deinitialize() {
   for (auto& weak : m_downloads)
     if (auto download = weak.lock()) download->CancelDownload();
   m_downloads.clear();
+  m_temporaryDownloads.clear();
   m_node = std::make_shared<AssetsConfigNode>();
   m_isInitialized = false;
 }
@@ -69,7 +70,12 @@ void AssetsService::PurgeCache() {
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
       if (it->path().extension() == ".part" && it->is_regular_file(ec)) parts.push_back(it->path());
-    for (const fs::path& part : parts) fs::remove(part, ec);
+    for (const fs::path& part : parts) {
+      // A resource whose own name ends in ".part" is an entry like any other: its meta says so.
+      std::string relative = part.lexically_relative(FullPath("")).generic_string();
+      if (AssetsCache::ReadMeta(relative)) continue;
+      fs::remove(part, ec);
+    }
   }
 
   std::set<std::string> defined;
@@ -382,49 +388,95 @@ void AssetsService::LoadIntoRequest(const std::shared_ptr<AssetRequest>& request
     return;
   }
   Log::Info(VANTOR_SITE(kLog), "Loading resource " + name + " from local cache...");
-  LoadFile(request, FullPath(*AssetsCache::EntryFile(base)));
+  LoadFile(request, FullPath(*AssetsCache::EntryFile(base)), base);
 }
 
 void AssetsService::DownloadThenLoad(const std::shared_ptr<AssetRequest>& request, const std::string& url,
                                      const std::string& base, uint32_t version, std::function<void()> release) {
-  auto file = NewDownload(url, base, version);
-  request->FileDownloadRequest = file;
   request->SetState(AssetRequestState::Downloading);
   std::weak_ptr<AssetRequest> weak = request;
   std::weak_ptr<int> alive = m_alive;
-  file->StartDownload(
-      [weak](float p) {
-        if (auto r = weak.lock(); r && !r->IsDone()) r->SetProgress(p);
-      },
-      [this, alive, weak, release](const std::shared_ptr<IAssetFileDownloadRequest>& f) {
-        if (release) release();
-        auto r = weak.lock();
-        if (!r || r->IsDone()) return;
-        if (alive.expired()) {
-          r->SetError("The asset service stopped before the resource could be loaded.");
-          r->SetStatusCode(Code::ResourceLoadFailed);
-          r->Finish(false);
-          return;
-        }
-        LoadFile(r, f->DownloadedFileLocation());
-      },
-      [weak, release](const std::shared_ptr<IAssetFileDownloadRequest>& f) {
-        if (release) release();
-        auto r = weak.lock();
-        if (!r || r->IsDone()) return;
-        r->SetError(f->Error());
-        r->SetStatusCode(f->StatusCode());
-        r->SetState(AssetRequestState::Idle);
-        r->Finish(false);
-      });
+  ProgressCallback progress = [weak](float p) {
+    if (auto r = weak.lock(); r && !r->IsDone()) r->SetProgress(p);
+  };
+  FileCallback succeeded = [this, alive, weak, release, base](const std::shared_ptr<IAssetFileDownloadRequest>& f) {
+    if (release) release();
+    auto r = weak.lock();
+    if (!r || r->IsDone()) return;
+    if (alive.expired()) {
+      r->SetError("The asset service stopped before the resource could be loaded.");
+      r->SetStatusCode(Code::ResourceLoadFailed);
+      r->Finish(false);
+      return;
+    }
+    LoadFile(r, f->DownloadedFileLocation(), base);
+  };
+  FileCallback failed = [weak, release](const std::shared_ptr<IAssetFileDownloadRequest>& f) {
+    if (release) release();
+    auto r = weak.lock();
+    if (!r || r->IsDone()) return;
+    r->SetError(f ? f->Error() : std::string("The download failed."));
+    r->SetStatusCode(f ? f->StatusCode() : Code::UnknownError);
+    r->SetState(AssetRequestState::Idle);
+    r->Finish(false);
+  };
+  if (base.rfind(AssetsCache::TempFolder, 0) == 0) {
+    JoinTemporaryDownload(url, base, version, std::move(progress), std::move(succeeded), std::move(failed));
+    return;
+  }
+  auto file = NewDownload(url, base, version);
+  request->FileDownloadRequest = file;
+  file->StartDownload(std::move(progress), std::move(succeeded), std::move(failed));
 }
 
-void AssetsService::LoadFile(const std::shared_ptr<AssetRequest>& request, const std::string& fullPath) {
+void AssetsService::JoinTemporaryDownload(const std::string& url, const std::string& base, uint32_t version,
+                                          ProgressCallback progress, FileCallback succeeded, FileCallback failed) {
+  if (auto it = m_temporaryDownloads.find(base); it != m_temporaryDownloads.end()) {
+    it->second->progress.push_back(std::move(progress));
+    it->second->succeeded.push_back(std::move(succeeded));
+    it->second->failed.push_back(std::move(failed));
+    return;
+  }
+  auto joined = std::make_shared<TemporaryDownload>();
+  joined->progress.push_back(std::move(progress));
+  joined->succeeded.push_back(std::move(succeeded));
+  joined->failed.push_back(std::move(failed));
+  m_temporaryDownloads[base] = joined;
+  std::weak_ptr<int> alive = m_alive;
+  auto finish = [this, alive, base, joined](bool ok, const std::shared_ptr<IAssetFileDownloadRequest>& f) {
+    if (!alive.expired()) {
+      auto it = m_temporaryDownloads.find(base);
+      if (it != m_temporaryDownloads.end() && it->second == joined) m_temporaryDownloads.erase(it);
+    }
+    auto callbacks = ok ? std::move(joined->succeeded) : std::move(joined->failed);
+    joined->succeeded.clear();
+    joined->failed.clear();
+    joined->progress.clear();
+    for (auto& c : callbacks)
+      if (c) c(f);
+  };
+  NewDownload(url, base, version)
+      ->StartDownload(
+          [joined](float p) {
+            for (auto& c : joined->progress)
+              if (c) c(p);
+          },
+          [finish](const std::shared_ptr<IAssetFileDownloadRequest>& f) { finish(true, f); },
+          [finish](const std::shared_ptr<IAssetFileDownloadRequest>& f) { finish(false, f); });
+}
+
+void AssetsService::LoadFile(const std::shared_ptr<AssetRequest>& request, const std::string& fullPath,
+                             const std::string& cacheBase) {
   request->SetState(AssetRequestState::Loading);
   if (auto texture = std::dynamic_pointer_cast<TextureRequest>(request)) {
     auto bytes = FileUtility::ReadBinaryFile(fullPath, TargetDirectory::Global);
     std::shared_ptr<Texture2D> decoded = bytes ? DecodeTexture(*bytes) : nullptr;
     if (!decoded) {
+      if (!cacheBase.empty()) {
+        // Kept, it would fail every later load without asking the server again.
+        AssetsCache::DeleteEntry(cacheBase, true);
+        Log::Warning(VANTOR_SITE(kLog), "Removed '" + fullPath + "' from the cache: it is not an image.");
+      }
       texture->SetError("Requested texture cannot be loaded. Make sure it is encoded as jpg or png.");
       texture->SetStatusCode(Code::ResourceLoadFailed);
       texture->Finish(false);
@@ -532,7 +584,7 @@ void AssetsService::DownloadTemporaryResource(const std::string& url, uint32_t r
   }
   Log::Info(VANTOR_SITE(kLog), "Downloading resource \"" + url + "\" from remote server...");
   // Always into the extension-less base: a re-download never doubles the extension.
-  NewDownload(url, base, resourceVersion)->StartDownload(std::move(progress), std::move(succeeded), std::move(failed));
+  JoinTemporaryDownload(url, base, resourceVersion, std::move(progress), std::move(succeeded), std::move(failed));
 }
 
 bool AssetsService::IsTemporaryResourceUpToDate(const std::string& url, uint32_t version) {
@@ -573,7 +625,7 @@ void AssetsService::LoadTemporary(const std::shared_ptr<AssetRequest>& request, 
     AssetsCache::Touch(base, file);
     Log::Info(VANTOR_SITE(kLog),
               "Will load resource '" + url + "' from local cache under path '" + FullPath(file) + "'.");
-    LoadFile(request, FullPath(file));
+    LoadFile(request, FullPath(file), base);
     return;
   }
   Log::Info(VANTOR_SITE(kLog), "Will download resource '" + url + "' from remote server.");

@@ -136,7 +136,10 @@ class AssetsService : public CoreService, public IAssetsService {
   TempState TemporaryState(const std::string& url, uint32_t version);
 
   void LoadIntoRequest(const std::shared_ptr<AssetRequest>& request, const Chosen& c);
-  void LoadFile(const std::shared_ptr<AssetRequest>& request, const std::string& fullPath);
+  // `cacheBase`: the cache entry the file belongs to (none for streaming assets); a texture
+  // that does not decode is removed from the cache, so the next load asks the server again.
+  void LoadFile(const std::shared_ptr<AssetRequest>& request, const std::string& fullPath,
+                const std::string& cacheBase = {});
   // A temporary resource from the cache when up to date, else downloaded first.
   void LoadTemporary(const std::shared_ptr<AssetRequest>& request, const std::string& url, uint32_t version);
   void DownloadThenLoad(const std::shared_ptr<AssetRequest>& request, const std::string& url, const std::string& base,
@@ -150,6 +153,15 @@ class AssetsService : public CoreService, public IAssetsService {
   // The request downloading each configured variant, by "resource\nvariant".
   std::map<std::string, std::shared_ptr<AssetRequest>> m_variantRequests;
   std::vector<std::weak_ptr<AssetFileDownloadRequest>> m_downloads;
+  // Temporary downloads running, by cache base: a second request for the same address
+  // joins the running one and gets its outcome (both would write the same file).
+  struct TemporaryDownload {
+    std::vector<ProgressCallback> progress;
+    std::vector<FileCallback> succeeded, failed;
+  };
+  std::map<std::string, std::shared_ptr<TemporaryDownload>> m_temporaryDownloads;
+  void JoinTemporaryDownload(const std::string& url, const std::string& base, uint32_t version,
+                             ProgressCallback progress, FileCallback succeeded, FileCallback failed);
   // Callbacks that outlive the service see this expire.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

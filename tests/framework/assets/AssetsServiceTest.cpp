@@ -327,8 +327,10 @@ TEST_F(AssetsServiceTest, TemporaryTexturesDecodePngJpegAndGif) {
         EXPECT_EQ(r->Error(), "Requested texture cannot be loaded. Make sure it is encoded as jpg or png.");
       }
     }
-    EXPECT_EQ(server.Hits(c.path), 1);
+    // An answer that is no image is not kept: the second load asks the server again.
+    EXPECT_EQ(server.Hits(c.path), c.status == 0 ? 1 : 2);
   }
+  EXPECT_FALSE(service->GetCachedTemporaryResourcePath(server.Url("/t.txt")));
 }
 
 class ConfiguredResourcesTest : public AssetsServiceTest {
@@ -552,3 +554,47 @@ TEST_F(ConfiguredResourcesTest, BundlesLoadOnceByName) {
 }
 
 }  // namespace
+
+TEST_F(AssetsServiceTest, SimultaneousRequestsForOneAddressShareOneDownload) {
+  server.ServeTrickle("/shared.mp4", 40, 2ms, "video/mp4");
+  std::vector<int> outcomes;  // 1 success, 0 failure
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i)
+    service->DownloadTemporaryResource(
+        server.Url("/shared.mp4"), 1, {},
+        [&](const std::shared_ptr<IAssetFileDownloadRequest>& f) {
+          outcomes.push_back(1);
+          paths.push_back(f->DownloadedFileLocation());
+        },
+        [&](const std::shared_ptr<IAssetFileDownloadRequest>& f) {
+          outcomes.push_back(0);
+          ADD_FAILURE() << "status " << f->StatusCode() << ": " << f->Error();
+        });
+  ASSERT_TRUE(PumpUntil([&] { return outcomes.size() == 3; }));
+  EXPECT_EQ(outcomes, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(server.Hits("/shared.mp4"), 1);
+  EXPECT_EQ(paths[0], paths[2]);
+  EXPECT_TRUE(fs::exists(paths[0]));
+  // Two texture loads of one address share the download the same way.
+  server.ServeFile("/pic.png", EncodeImage("png", 2, 3), "image/png");
+  auto a = service->LoadTemporaryTexture(server.Url("/pic.png"), 1);
+  auto b = service->LoadTemporaryTexture(server.Url("/pic.png"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return a->IsDone() && b->IsDone(); }));
+  EXPECT_TRUE(a->IsSuccessful() && b->IsSuccessful()) << a->Error() << " / " << b->Error();
+  EXPECT_EQ(server.Hits("/pic.png"), 1);
+}
+
+TEST_F(AssetsServiceTest, AResourceNamedLikeASideFileSurvivesTheStartUpSweep) {
+  ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("AssetBundles/notes.part"), "kept").ok);
+  ASSERT_TRUE(AssetsCache::WriteMeta("AssetBundles/notes.part", {1, "application/octet-stream", ""}));
+  ASSERT_TRUE(Platform::WriteFileAtomically(Persistent("AssetBundles/notes.part.part"), "half").ok);
+  json node = {
+      {"serverConfig", {{"url", server.Url("")}}},
+      {"resources", json::array({{{"identifier", "notes.part"}, {"defaultVariant", {{"requiredVersion", 1}}}}})}};
+  for (int start = 0; start < 2; ++start) {
+    Configure(node);
+    EXPECT_TRUE(service->IsResourceUpToDate("notes.part")) << "start " << start;
+    EXPECT_EQ(FilesIn("AssetBundles"),
+              (std::vector<std::string>{"AssetBundles/notes.part", "AssetBundles/notes.part.meta"}));
+  }
+}
