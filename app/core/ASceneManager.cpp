@@ -5,7 +5,7 @@
 
 namespace Nubra {
 
-const char* ASceneManager::SceneName(Scene scene) { return scene == Scene::InitScene ? "Boot" : "Main"; }
+const char* ASceneManager::SceneName(Scene scene) { return scene == Scene::InitScene ? "InitScene" : "MainScene"; }
 
 void ASceneManager::OnCreate() {
   if (!ApplicationManager::isInitialized()) {

@@ -10,7 +10,7 @@ namespace Nubra {
 
 class BootSceneFlow : public Platform::Component {
  public:
-  std::string m_nextScene = "Main";
+  std::string m_nextScene = "MainScene";
   void OnStart() override { StartRoutine(Run()); }
 
  private:

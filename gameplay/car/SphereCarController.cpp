@@ -202,6 +202,9 @@ void SphereCarController::FreeMove() {
 
 void SphereCarController::RoofTest() {
   if (isRighting()) return;  // one righting at a time; the ray stops hitting once upright
+  // Only a car that is really upside down: along an upright car's up the ray would meet
+  // the underside of a bridge, an overpass or a ramp, and a car on its wheels is never turned.
+  if (Vector3::Dot(transform().up(), Vector3::up()) >= 0.0f) return;
   if (!Physics::Raycast(position(), transform().up(), 1.0f, m_groundLayer)) return;
   Quaternion q = transform().rotation();
   m_righting = StartRoutine(RightCar(Quaternion::Euler(0, q.y, q.z)));

@@ -215,12 +215,14 @@ int Host::Run(int argc, const char* const* argv) {
 }
 
 int Host::Loop(FrameDriver& driver) {
-  double hostTime = 0.0;  // keeps running while the application is paused
+  // Host time runs on while the application is paused. Steps run at the start of the first
+  // frame whose host time has reached theirs, so an action sees the game at (or just past)
+  // its time however long the frames are.
+  double hostTime = 0.0;
   double nextSecond = 1.0;
   int64_t frames = 0;
   float delta = 0.0f;
   while (!m_world->quitRequested() && driver.BeginFrame(delta)) {
-    hostTime += delta;
     m_player.Update(hostTime, m_actions);
     if (m_world->quitRequested()) break;
     if (m_paused)
@@ -229,12 +231,16 @@ int Host::Loop(FrameDriver& driver) {
       m_world->Step(delta);
     driver.EndFrame();
     ++frames;
+    hostTime += std::min(delta, m_world->clock().maximumDeltaTime);  // as far as the world moves
     if (m_world->clock().time >= nextSecond) {
       nextSecond += 1.0;
       onEverySecond.Invoke();
     }
-    if (m_run.frames && frames >= *m_run.frames) break;
-    if (m_run.seconds && hostTime >= *m_run.seconds - 1e-9) break;
+    bool budgetUsed = (m_run.frames && frames >= *m_run.frames) || (m_run.seconds && hostTime >= *m_run.seconds - 1e-9);
+    if (budgetUsed) {
+      m_player.Update(hostTime, m_actions);  // steps due at the very end still run
+      break;
+    }
   }
   return 0;
 }

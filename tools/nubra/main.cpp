@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
   Platform::Host host;
   Nubra::RegisterAllModules(host);
-  host.SetStartScene("Boot");
+  host.SetStartScene("InitScene");
   return host.Run(argc, argv);
 }

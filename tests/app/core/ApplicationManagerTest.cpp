@@ -237,25 +237,25 @@ TEST_F(ApplicationManagerTest, TearingTheWorldDownSavesAndDestroysTheSdk) {
 
 TEST_F(ApplicationManagerTest, ASceneManagerWithoutARootLoadsTheBootScene) {
   bool bootBuilt = false;
-  world->RegisterScene("Boot", [&](Platform::World& w, Platform::Scene&) {
+  world->RegisterScene("InitScene", [&](Platform::World& w, Platform::Scene&) {
     bootBuilt = true;
     w.CreateObject("ApplicationManager")->AddComponent<ApplicationManager>();
   });
-  world->RegisterScene("Main", [](Platform::World& w, Platform::Scene&) {
+  world->RegisterScene("MainScene", [](Platform::World& w, Platform::Scene&) {
     w.CreateObject("SceneManager")->AddComponent<ASceneManager>();
   });
-  ASSERT_TRUE(world->LoadScene("Main"));
+  ASSERT_TRUE(world->LoadScene("MainScene"));
   auto* early = world->FindObjectOfType<ASceneManager>();
   ASSERT_NE(early, nullptr);
   EXPECT_TRUE(early->redirectedToBoot());
   Step(2);
   EXPECT_TRUE(bootBuilt);
-  EXPECT_EQ(world->activeScene().name(), "Boot");
+  EXPECT_EQ(world->activeScene().name(), "InitScene");
 
   ApplicationManager::LoadScene(ASceneManager::Scene::MainScene);
   EXPECT_GT(ApplicationManager::m_timeBeforeSave, 0.0f) << "a scene load requests a save";
   Step(2);
-  EXPECT_EQ(ApplicationManager::currentScene(), "Main");
+  EXPECT_EQ(ApplicationManager::currentScene(), "MainScene");
   auto* manager = world->FindObjectOfType<ASceneManager>();
   ASSERT_NE(manager, nullptr);
   EXPECT_FALSE(manager->redirectedToBoot());

@@ -20,10 +20,10 @@ class RunnerTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "data" / "scenes");
     fs::create_directories(dir / "data" / "app");
-    std::ofstream(dir / "data" / "scenes" / "Boot.json") << R"({"objects": [
+    std::ofstream(dir / "data" / "scenes" / "InitScene.json") << R"({"objects": [
         {"name": "ApplicationManager", "components": [{"type": "ApplicationManager"}]},
         {"name": "BootFlow", "components": [{"type": "BootSceneFlow"}]}]})";
-    std::ofstream(dir / "data" / "scenes" / "Main.json")
+    std::ofstream(dir / "data" / "scenes" / "MainScene.json")
         << R"({"objects": [{"name": "SceneManager", "components": [{"type": "SceneManager"}]}]})";
     std::ofstream(dir / "data" / "app" / "config.json")
         << R"({"application": {"enableAds": true}, "ads": {"useInterstitial": true}})";
@@ -43,7 +43,7 @@ class RunnerTest : public ::testing::Test {
     ResetProcessState(false);
     Platform::Host host;
     RegisterAllModules(host);
-    host.SetStartScene("Boot");
+    host.SetStartScene("InitScene");
     std::vector<std::string> common = Testing::HeadlessArgs(dir);
     args.insert(args.begin(), common.begin(), common.end());
     testing::internal::CaptureStdout();
@@ -98,7 +98,7 @@ TEST_F(RunnerTest, TheBootLeadsToTheMainSceneAndEveryChangeReachesTheEventsAndTh
   EXPECT_EQ(saves.back()["bytes"].get<size_t>(), fs::file_size(dir / "save" / "product.sav"));
 
   auto summary = Events("summary").at(0);
-  EXPECT_EQ(summary["scene"], "Main");
+  EXPECT_EQ(summary["scene"], "MainScene");
   json app = summary["app"];
   EXPECT_TRUE(app["configInitialized"]);
   EXPECT_FALSE(app["ads"]["useInterstitial"]);
@@ -127,7 +127,7 @@ TEST_F(RunnerTest, OfflineWithAFailingRemoteConfigurationStillBoots) {
   ASSERT_EQ(remote.size(), 1u);
   EXPECT_EQ(remote[0]["outcome"], "failure");
   json summary = Events("summary").at(0);
-  EXPECT_EQ(summary["scene"], "Main");
+  EXPECT_EQ(summary["scene"], "MainScene");
   EXPECT_EQ(summary["network"], "none");
   EXPECT_TRUE(summary["app"]["configInitialized"]);
   EXPECT_TRUE(summary["app"]["ads"]["useInterstitial"]) << "designer values after a failed fetch";

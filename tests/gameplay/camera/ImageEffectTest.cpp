@@ -85,6 +85,32 @@ TEST_F(ImageEffectTest, TheOutlineDrawsItsColourWhereTheDepthJumps) {
   EXPECT_EQ(edge, 0);
 }
 
+// The depth texture is clamped at the screen's edges: a floor filling the bottom of the
+// picture must not be "seen" past the top edge, which drew outline bands there.
+TEST_F(ImageEffectTest, TheOutlineLeavesTheScreenEdgesAlone) {
+  SceneObject* floor = SceneObject::Create("Floor");
+  floor->transform().SetPosition({0, -4, 10});
+  floor->transform().SetLocalScale({60, 4, 40});
+  floor->AddComponent<MeshRenderer>()->SetColor(Color(0.8f, 0.8f, 0.8f));
+  auto* outline = cam->AddComponent<OutlineEffect>();
+  outline->m_camera = camera;
+  outline->m_color = Color(1, 0, 1, 1);
+  outline->m_width = 8;
+  outline->m_depthThreshold = 0.5f;
+  Draw();
+  auto magenta = [](const uint8_t* p) { return p[0] > 200 && p[1] < 40 && p[2] > 200; };
+  for (int y : {0, 1, h - 2, h - 1}) {
+    int marked = 0;
+    for (int x = 0; x < w; ++x) marked += magenta(At(x, y)) ? 1 : 0;
+    EXPECT_EQ(marked, 0) << "row " << y;
+  }
+  for (int x : {0, 1, w - 2, w - 1}) {
+    int marked = 0;
+    for (int y = 8; y < h - 8; ++y) marked += magenta(At(x, y)) ? 1 : 0;
+    EXPECT_LE(marked, 4) << "column " << x << " (only where the floor's own edge crosses it)";
+  }
+}
+
 // What each pass hands its shader, by the shader's own property names.
 TEST(ImageEffectProperties, EachPassSetsItsShadersNamedProperties) {
   World world;

@@ -177,6 +177,31 @@ TEST_F(CarTest, RoofTestRightsACarOnItsRoofWithinASecondAndLeavesAnUprightCarAlo
   EXPECT_GT(Vector3::Dot(upright->transform().up(), Vector3::up()), 0.99f);
 }
 
+// Under a bridge (a Ground slab just above the roof) an upright car is left as it is,
+// heading kept; an overturned car under the same bridge is still righted.
+TEST_F(CarTest, UnderAnOverhangOnlyAnOverturnedCarIsRighted) {
+  Ground();
+  SceneObject* bridge = world.CreateObject("Bridge");
+  bridge->SetLayer(1);
+  bridge->transform().SetPosition({0, 1.15f, 0});
+  bridge->AddComponent<BoxCollider>()->m_size = {60, 0.4f, 8};
+  SphereCarController* upright = Car({-10, 0.3f, 0});
+  upright->carRB()->SetRotation(Quaternion::Euler(0, 30, 0));
+  SphereCarController* flipped = Car({10, 0.6f, 0});
+  flipped->carRB()->SetRotation(Quaternion::Euler(0, 0, 180));
+  for (int i = 0; i < 80; ++i) {
+    if (i == 5) {
+      ASSERT_TRUE(Physics::Raycast(upright->position(), upright->transform().up(), 1.0f, upright->m_groundLayer))
+          << "the bridge is within the roof test's reach";
+    }
+    Steps(1);
+    ASSERT_FALSE(upright->isRighting()) << "step " << i;
+  }
+  EXPECT_NEAR(upright->transform().eulerAngles().y, 30.0f, 1.0f);
+  EXPECT_GT(Vector3::Dot(upright->transform().up(), Vector3::up()), 0.99f);
+  EXPECT_GT(Vector3::Dot(flipped->transform().up(), Vector3::up()), 0.95f);
+}
+
 struct PickupCase {
   const char* tag;
   int level;

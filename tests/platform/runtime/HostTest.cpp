@@ -9,6 +9,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "tests/support/HostRun.h"
+#include "tests/support/ScenarioTiming.h"
 
 namespace Platform {
 namespace {
@@ -65,6 +66,25 @@ TEST_F(HostTest, AHeadlessRunPlaysTheScriptAndReportsTheSummary) {
   }
   EXPECT_TRUE(sawSnapshot);
   EXPECT_TRUE(sawLog);
+}
+
+// A step runs at the start of the first frame whose host time has reached its time: the
+// game it acts on is at that time, never a frame short of it, whatever the frame step.
+TEST_F(HostTest, ScriptStepsRunOnceTheirTimeHasComeWhateverTheFrameStep) {
+  std::ofstream(dir / "script.json") << R"([
+    {"at": 0.0, "do": "log", "text": "start"}, {"at": 0.25, "do": "log", "text": "a quarter"},
+    {"at": 0.5, "do": "log", "text": "a half"}, {"at": 1.0, "do": "log", "text": "the end"}])";
+  for (const char* dt : {"0.016666667", "0.07", "0.1"}) {
+    ASSERT_EQ(Run({"--headless", "--seconds", "1", "--fixed-dt", dt, "--save-dir", (dir / "save").string(), "--script",
+                   (dir / "script.json").string(), "--events", (dir / "events.jsonl").string()}),
+              0);
+    auto times = Testing::StepTimes(dir / "events.jsonl");
+    ASSERT_EQ(times.size(), 4u) << "dt " << dt << ": the step at the run's end runs too";
+    for (auto [at, time] : times) {
+      EXPECT_GE(time, at - 1e-6) << "dt " << dt << ", step at " << at;
+      EXPECT_LT(time, at + std::stod(dt)) << "dt " << dt << ", step at " << at;
+    }
+  }
 }
 
 TEST_F(HostTest, BadCommandLinesAndScriptsStopTheStartWithAReason) {

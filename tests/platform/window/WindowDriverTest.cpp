@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 
+#include "platform/demo/DemoModule.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderModule.h"
 #include "platform/window/WindowDriver.h"
+#include "tests/support/ScenarioTiming.h"
 
 namespace Platform {
 namespace {
@@ -155,6 +157,36 @@ TEST_F(WindowDriverTest, FramesTakeRealTimeBoundedByTheLongestStep) {
   ASSERT_TRUE(driver->BeginFrame(dt));
   EXPECT_GT(dt, 0.0f);
   EXPECT_LE(dt, host.world().clock().maximumDeltaTime);
+}
+
+// In a window, frames take what they take (the first ones are slow while everything
+// warms up): a scripted step still runs only once the game has reached its time.
+TEST(WindowRunTest, ScriptStepsRunOnceTheirTimeHasComeInAWindowToo) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const char* display = std::getenv("DISPLAY");
+  std::string keptDisplay = display ? display : "";
+  if (!display) setenv("DISPLAY", ":offscreen", 1);  // the host opens a window only with a display
+  Testing::ScratchFolder dir("window-script");
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "script.json") << R"([
+    {"at": 0.1, "do": "log", "text": "early"}, {"at": 0.25, "do": "log", "text": "a quarter"},
+    {"at": 0.6, "do": "log", "text": "later"}])";
+  int code = 0;
+  {
+    Host host;
+    RegisterDemoModule(host);
+    RegisterWindowModule(host);
+    code = Testing::RunHost(
+        host, {"--data", (dir / "data").string(), "--save-dir", (dir / "save").string(), "--seconds", "0.8", "--script",
+               (dir / "script.json").string(), "--events", (dir / "events.jsonl").string()});
+  }
+  if (!display) unsetenv("DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_EQ(code, 0);
+  auto times = Testing::StepTimes(dir / "events.jsonl");
+  if (times.empty()) GTEST_SKIP() << "!!! NO WINDOW ON THIS MACHINE, WINDOW TIMING NOT TESTED";
+  ASSERT_EQ(times.size(), 3u);
+  for (auto [at, time] : times) EXPECT_GE(time, at - 1e-6) << "step at " << at;
 }
 
 }  // namespace
