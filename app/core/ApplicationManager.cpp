@@ -241,8 +241,9 @@ Platform::Routine ApplicationManager::LoadSequence() {
 }
 
 Platform::Routine ApplicationManager::CheckRewardedVideoAvailability() {
+  const std::string placement = kAvailabilityPlacement;  // made once: the check runs every second
   for (;;) {
-    bool available = CanWatchRewardedVideo(kAvailabilityPlacement);
+    bool available = CanWatchRewardedVideo(placement);
     if (available != lastRewardedVideoAvailable) {
       lastRewardedVideoAvailable = available;
       onRewardedVideoAvailabilityChange.Invoke(available);

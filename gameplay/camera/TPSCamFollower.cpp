@@ -12,15 +12,19 @@ namespace Nubra {
 using namespace Platform;
 
 CameraSettings CameraSettings::FromConfig() {
-  const GameConfig& c = ApplicationManager::config();
   CameraSettings s;
+  ReadConfig(s);
+  return s;
+}
+
+void CameraSettings::ReadConfig(CameraSettings& s) {
+  const GameConfig& c = ApplicationManager::config();
   s.camOffsetFromTarget = c.game.camOffsetFromTarget;
-  s.camOffsetFromTargetDebug = c.game.camOffsetFromTargetDebug;
+  s.camOffsetFromTargetDebug = c.game.camOffsetFromTargetDebug;  // reuses the capacity
   s.camLerpDamp = c.game.camLerpDamp;
   s.camRotateSpeed = c.game.camRotateSpeed;
   s.enableChangeCamButton = c.application.enableChangeCamButton;
   s.debugCamIndex = levelDebugCamIndex;
-  return s;
 }
 
 Vector3 TPSCamFollower::CurrentOffset(const CameraSettings& s) {
@@ -49,7 +53,10 @@ void TPSCamFollower::SnapToTarget(const CameraSettings& s) {
   transform().SetRotation(Quaternion::LookRotation(m_camToTargetVector, Vector3::up()));
 }
 
-void TPSCamFollower::OnPhysicsStep() { Follow(Time::fixedDeltaTime()); }
+void TPSCamFollower::OnPhysicsStep() {
+  CameraSettings::ReadConfig(m_settings);
+  Follow(Time::fixedDeltaTime(), m_settings);
+}
 
 void TPSCamFollower::Follow(float dt, const CameraSettings& s) {
   SceneObject* target = Target();

@@ -23,6 +23,8 @@ struct CameraSettings {
 
   // From the configuration of the running game.
   static CameraSettings FromConfig();
+  // The same into existing settings: once their debug list has its size, no allocation.
+  static void ReadConfig(CameraSettings& into);
   // The current level's debug camera index (set by the level).
   static inline int levelDebugCamIndex = 0;
 };
@@ -49,6 +51,9 @@ class TPSCamFollower : public Platform::Component {
 
   void OnStart() override;
   void OnPhysicsStep() override;
+
+ private:
+  CameraSettings m_settings;  // re-read every step, kept to reuse its storage
 };
 
 }  // namespace Nubra

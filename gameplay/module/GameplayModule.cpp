@@ -151,6 +151,7 @@ void RegisterGameplayModule(Host& host) {
   });
   a.Register("black_screen", "show the black screen", [](const nlohmann::json&) { Fx().ShowBlackScreen(); });
   host.onEverySecond.Subscribe([&host] {
+    if (!EventsFile::IsOpen()) return;  // nothing to build when no one records it
     if (SphereCarController* car = PlayerCar(host)) {
       Vector3 p = car->position();
       EventsFile::Write("car", {{"x", p.x},

@@ -142,7 +142,8 @@ void CarManager::KeepNearStep(size_t index) {
   if (d <= m_maxCarDistance && !f->isInVoid()) return;
   SpawnPoint* s = FindAvailableSpawner(m_spawnerType);
   f->SetToSpawner(s);
-  if (!s) EventsFile::Write("car_parked", {{"pool", sceneObject().name()}, {"car", int(k)}});
+  // The record is built only when someone keeps it: this runs every frame of play.
+  if (!s && EventsFile::IsOpen()) EventsFile::Write("car_parked", {{"pool", sceneObject().name()}, {"car", int(k)}});
 }
 
 }  // namespace Nubra
