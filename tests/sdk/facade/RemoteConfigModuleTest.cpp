@@ -136,7 +136,7 @@ TEST_F(RemoteConfigTest, NothingIsFetchedBeforeTheAnalyticsAnswer) {
   Step(10);
   EXPECT_FALSE(FirebaseRemoteConfig::FirebaseConfigInitialized);
   EXPECT_EQ(Platform::RemoteConfigStandIn::fetchCount(), 0);
-  Answer(ConsentType::Analytics, ConsentStatus::Granted);
+  AnswerConsent(ConsentType::Analytics, ConsentStatus::Granted);
   Step(3);
   EXPECT_EQ(QZSDK::GetRemoteParameter("K"), "1");
 }

@@ -53,7 +53,7 @@ class SdkTest : public ::testing::Test {
     consent = Testing::SdkProcess::StartHost(std::move(statuses));
   }
   void StartHostGranted() { StartHost(Testing::SdkProcess::AllGranted()); }
-  void Answer(ConsentType mask, ConsentStatus status) { consent->SetConsentStatus(mask, status); }
+  void AnswerConsent(ConsentType mask, ConsentStatus status) { consent->SetConsentStatus(mask, status); }
   // The local configuration as an XML property list of text values.
   void WriteConfiguration(const std::map<std::string, std::string>& values) {
     std::ofstream out(dir / "data" / "resources" / "Android" / "AndroidConfiguration.plist");

@@ -53,7 +53,7 @@ TEST_F(StartSequenceTest, EachConsentOrderStartsTheChainOnceTheAnalyticsAnswerIs
     bool answeredAtStart = c.atStart.count(kAnalytics) > 0;
     EXPECT_EQ(QZSDK::initializationComplete, answeredAtStart);
     for (auto& [type, status] : c.later) {
-      Answer(type, status);
+      AnswerConsent(type, status);
       Step(3);
     }
     EXPECT_TRUE(QZSDK::initializationComplete);
@@ -77,9 +77,9 @@ TEST_F(StartSequenceTest, LaterConsentChangesNeitherRestartAdsNorRaiseTheStartAg
   QZSDK::StartQZSDK();
   Step(3);
   ASSERT_EQ(initializationStarts, 1);
-  Answer(kAnalytics, kDenied);
-  Answer(kAdId, kGranted);
-  Answer(kAdId, kDenied);
+  AnswerConsent(kAnalytics, kDenied);
+  AnswerConsent(kAdId, kGranted);
+  AnswerConsent(kAdId, kDenied);
   Step(3);
   EXPECT_EQ(initializationStarts, 1);
   EXPECT_EQ(CallLog::Count(MediationNetwork::kParty, "InitializeSdk"), 1u);
@@ -117,7 +117,7 @@ TEST_F(StartSequenceTest, PrivacyNothingIsSentBeforeTheAnswersAndARefusedIdentif
     EXPECT_EQ(CallLog::Count(MediationNetwork::kParty, "LoadRewardedAd"), 0u);
 
     if (c.answer) {
-      Answer(ConsentType::All, *c.answer);
+      AnswerConsent(ConsentType::All, *c.answer);
       StepSeconds(2);
       EXPECT_TRUE(QZSDK::initializationComplete);
       EXPECT_GT(CallLog::Count(MediationNetwork::kParty, "LoadRewardedAd"), 0u);
