@@ -16,8 +16,8 @@
 #include "platform/sdks/nativeutils/NativeUtils.h"
 #include "sdk/analytics/AnalyticsTracker.h"
 #include "sdk/analytics/AndroidUtils.h"
-#include "sdk/analytics/FirebaseCrashlyticsService.h"
 #include "sdk/analytics/FirebaseBinding.h"
+#include "sdk/analytics/FirebaseCrashlyticsService.h"
 #include "sdk/attribution/AppsFlyerProvider.h"
 #include "tests/platform/http/LocalServer.h"
 #include "tests/sdk/facade/SdkTestSupport.h"
@@ -63,12 +63,10 @@ TEST_F(AnalyticsTest, ParametersKeepTheirTypesInTheBundleAndUserPropertiesTravel
                                             {"empty", std::any()}});
   auto sent = FirebaseAnalyticsStandIn::sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0]["parameters"], (nlohmann::json{{"text", "a"},
-                                                   {"flag", true},
-                                                   {"i32", -3},
-                                                   {"i64", int64_t{1} << 40},
-                                                   {"single", 0.5},
-                                                   {"double", 0.25}}));
+  EXPECT_EQ(
+      sent[0]["parameters"],
+      (nlohmann::json{
+          {"text", "a"}, {"flag", true}, {"i32", -3}, {"i64", int64_t{1} << 40}, {"single", 0.5}, {"double", 0.25}}));
   EXPECT_EQ(sent[0]["userProperties"], (nlohmann::json{{"ad_network", "organic"}}));
   std::vector<std::string> puts;
   for (auto& c : Platform::JavaBridge::Calls())

@@ -210,11 +210,11 @@ TEST_F(AppLovinProviderTest, ImpressionsReachAnalyticsAndTheLifetimeRevenuePasse
   EXPECT_EQ(std::count(names.begin(), names.end(), "ad_revenue_over_0_2"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "ad_revenue_over_0_3"), 0);
   EXPECT_EQ(impression, (nlohmann::json{{"ad_platform", "appLovinMAX"},
-                                         {"ad_source", "StandInNetwork"},
-                                         {"ad_format", "I_end_game"},
-                                         {"ad_unit_name", "inter-unit"},
-                                         {"currency", "USD"},
-                                         {"value", 0.25}}));
+                                        {"ad_source", "StandInNetwork"},
+                                        {"ad_format", "I_end_game"},
+                                        {"ad_unit_name", "inter-unit"},
+                                        {"currency", "USD"},
+                                        {"value", 0.25}}));
   EXPECT_EQ(outcomes, (std::vector<std::string>{"inter I_end_game", "end of ad"}));
   EXPECT_EQ(CallLog::Count("mediation", "LoadInterstitial"), 2u) << "reloaded after the show";
   EXPECT_EQ(Platform::Preferences::GetString(AdImpressionTracker::kLifetimeRevenueKey), "0.25");
