@@ -10,6 +10,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/runtime/ProcessServices.h"
+#include "platform/sdks/common/CallLog.h"
 #include "platform/sdks/common/StandInAnswer.h"
 
 namespace Platform {
@@ -127,11 +128,14 @@ void RemoteConfigStandIn::Install() {
     if (!S().instance) S().instance = JavaBridge::NewObject(kClassName);
     return S().instance;
   });
-  JavaBridge::SetHandler(kClassName, "initialize", [](const JavaCall&) -> JavaValue {
+  JavaBridge::SetHandler(kClassName, "initialize", [](const JavaCall& c) -> JavaValue {
+    int64_t interval = !c.args.empty() && std::holds_alternative<int64_t>(c.args[0]) ? std::get<int64_t>(c.args[0]) : 0;
+    StandIns::CallLog::Record("remoteconfig", "initialize", {{"minimumFetchInterval", std::to_string(interval)}});
     AnswerLater(0, "OnInitializeSucceeded", "");
     return {};
   });
   JavaBridge::SetHandler(kClassName, "fetch", [](const JavaCall&) -> JavaValue {
+    StandIns::CallLog::Record("remoteconfig", "fetch");
     RemoteConfigAnswer a = Fetch();
     switch (a.outcome) {
       case RemoteConfigAnswer::Outcome::None: break;
