@@ -3,8 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/templates/TypeRegistry.h"
 
 namespace Platform {
 
@@ -45,6 +48,19 @@ void AudioMixer::Reset() {
 }
 
 void RegisterAudioModule(Host& host) {
+  host.types()
+      .Register<AudioSource>("AudioSource")
+      .Field("m_clip", &AudioSource::m_clip)
+      .Field("m_group", &AudioSource::m_group)
+      .Field("m_loop", &AudioSource::m_loop)
+      .Field("m_volume", &AudioSource::m_volume)
+      .Field("m_playOnAwake", &AudioSource::m_playOnAwake);
+  // Sound is heard only when a window runs; headless runs record what would play.
+  host.onBoot.Subscribe([&host] {
+    if (host.runOptions().headless) return;
+    if (AudioOutput::Open()) host.world().onEndOfFrame.Subscribe([] { AudioOutput::SyncGains(); });
+  });
+  host.onShutdown.Subscribe([] { AudioOutput::Close(); });
   host.AddSnapshot("audio", [] {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [name, value] : AudioMixer::Main().parameters()) j[name] = value;

@@ -1,6 +1,7 @@
 #include "platform/render/DrawList2D.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "platform/render/Font.h"
@@ -40,7 +41,7 @@ DrawCommand2D& DrawList2D::CommandFor(const std::string& texture, bool alpha) {
 }
 
 void DrawList2D::AddQuad(const ScreenRect& r, Color color, const std::string& texture, Vector4 uv) {
-  std::vector<UIVertex> v(4);
+  std::array<UIVertex, 4> v;
   v[0].position = {r.x, r.y, 0};
   v[1].position = {r.x, r.yMax(), 0};
   v[2].position = {r.xMax(), r.yMax(), 0};
@@ -50,17 +51,23 @@ void DrawList2D::AddQuad(const ScreenRect& r, Color color, const std::string& te
   v[2].uv0 = {uv.z, uv.w};
   v[3].uv0 = {uv.z, uv.y};
   for (auto& x : v) x.color = color;
-  AddMesh(v, {0, 1, 2, 2, 3, 0}, texture);
+  static constexpr uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+  AddMesh(v.data(), v.size(), kQuad, 6, texture);
 }
 
 void DrawList2D::AddMesh(const std::vector<UIVertex>& vertices, const std::vector<uint32_t>& indices,
                          const std::string& texture) {
+  AddMesh(vertices.data(), vertices.size(), indices.data(), indices.size(), texture);
+}
+
+void DrawList2D::AddMesh(const UIVertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
+                         const std::string& texture) {
   bool alpha = texture.rfind("font:", 0) == 0;
   DrawCommand2D& c = CommandFor(texture, alpha);
   uint32_t base = uint32_t(m_vertices.size());
-  m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
-  for (uint32_t i : indices) m_indices.push_back(base + i);
-  c.indexCount += uint32_t(indices.size());
+  m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+  for (size_t i = 0; i < indexCount; ++i) m_indices.push_back(base + indices[i]);
+  c.indexCount += uint32_t(indexCount);
 }
 
 void DrawList2D::PushClip(const ScreenRect& r) { m_clips.push_back(m_clips.empty() ? r : m_clips.back().Intersect(r)); }

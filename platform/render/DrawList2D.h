@@ -52,6 +52,9 @@ class DrawList2D {
   void AddQuad(const ScreenRect& r, Color color, const std::string& texture = {}, Vector4 uvRect = {0, 0, 1, 1});
   void AddMesh(const std::vector<UIVertex>& vertices, const std::vector<uint32_t>& indices,
                const std::string& texture = {});
+  // The same from plain arrays: no allocation once the list's buffers have grown.
+  void AddMesh(const UIVertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
+               const std::string& texture = {});
   void PushClip(const ScreenRect& r);
   void PopClip();
 

@@ -1,6 +1,8 @@
 #include "platform/render/RenderModule.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
@@ -172,6 +174,7 @@ void DrawStats(World& world, DrawList2D& list) {
 
 void RegisterRenderModule(Host& host) {
   RegisterRenderTypes(host);
+  RenderService::Instance().SetScreenSize(0, 0);  // each run sets its own
   host.options().AddFlag("--show-stats", "draw frame rate and draw calls over the game",
                          [] { RenderService::Instance().showStats = true; });
   // The drawing hooks are process-wide: added once however many hosts a process makes.
@@ -186,6 +189,15 @@ void RegisterRenderModule(Host& host) {
   }
   host.options().AddFlag("--landscape", "landscape screen (1280×720) instead of portrait",
                          [] { RenderService::Instance().SetLandscape(true); });
+  host.options().Add(
+      "--screen-size", "WxH", "the screen's size in pixels (a phone's, e.g. 1080x2340)", [](const std::string& v) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+            h > 8192)
+          throw std::invalid_argument("expected WIDTHxHEIGHT between 64 and 8192, like 1080x2340, got '" + v + "'");
+        RenderService::Instance().SetScreenSize(w, h);
+      });
   host.scenario().Register(
       "screenshot", "write a PNG of the current frame to {\"file\"}", [&host](const nlohmann::json& step) {
         if (!step.contains("file") || !step["file"].is_string() || step["file"].get<std::string>().empty())

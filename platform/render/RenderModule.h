@@ -15,10 +15,15 @@ class RenderService {
  public:
   static RenderService& Instance();
 
-  // Size of the game's screen: portrait 720×1280 unless --landscape.
-  int screenWidth() const { return m_landscape ? 1280 : 720; }
-  int screenHeight() const { return m_landscape ? 720 : 1280; }
+  // Size of the game's screen: portrait 720×1280 unless --landscape or --screen-size.
+  int screenWidth() const { return m_width > 0 ? m_width : m_landscape ? 1280 : 720; }
+  int screenHeight() const { return m_height > 0 ? m_height : m_landscape ? 720 : 1280; }
   void SetLandscape(bool landscape) { m_landscape = landscape; }
+  // A phone's screen in pixels (0, 0: the default size).
+  void SetScreenSize(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
 
   // The window installs its renderer; without one, screenshots draw offscreen.
   void SetWindowRenderer(Renderer* renderer, int width, int height);
@@ -36,6 +41,7 @@ class RenderService {
 
  private:
   bool m_landscape = false;
+  int m_width = 0, m_height = 0;
   Renderer* m_window = nullptr;
   int m_windowW = 0, m_windowH = 0;
   std::unique_ptr<OffscreenGL> m_gl;

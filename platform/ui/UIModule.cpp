@@ -1,0 +1,130 @@
+#include "platform/ui/UIModule.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/host/Host.h"
+#include "platform/io/Paths.h"
+#include "platform/render/Renderer.h"
+#include "platform/templates/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/SelectableFields.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+
+namespace Platform {
+
+namespace {
+Vector2 Point(const nlohmann::json& s, const char* action) {
+  if (!s.contains("x") || !s.contains("y") || !s["x"].is_number() || !s["y"].is_number())
+    throw std::invalid_argument(std::string(action) + " needs numbers 'x' and 'y'");
+  return {s["x"].get<float>(), s["y"].get<float>()};
+}
+}  // namespace
+
+void RegisterUITypes(TypeRegistry& t) {
+  t.Register<RectTransform>("RectTransform")
+      .Field("m_anchorMin", &RectTransform::m_anchorMin)
+      .Field("m_anchorMax", &RectTransform::m_anchorMax)
+      .Field("m_pivot", &RectTransform::m_pivot)
+      .Field("m_anchoredPosition", &RectTransform::m_anchoredPosition)
+      .Field("m_sizeDelta", &RectTransform::m_sizeDelta);
+  t.Register<Canvas>("Canvas").Field("m_sortOrder", &Canvas::m_sortOrder);
+  t.Register<CanvasScaler>("CanvasScaler")
+      .Field("m_referenceResolution", &CanvasScaler::m_referenceResolution)
+      .Field("m_matchWidthOrHeight", &CanvasScaler::m_matchWidthOrHeight);
+  t.Register<CanvasGroup>("CanvasGroup")
+      .Setter("m_alpha",
+              [](CanvasGroup& g, const nlohmann::json& j, RefResolver& r) {
+                float a = 1;
+                FieldCodec<float>::Decode(j, a, r);
+                g.SetAlpha(a);
+              })
+      .Field("m_interactable", &CanvasGroup::m_interactable)
+      .Field("m_blocksRaycasts", &CanvasGroup::m_blocksRaycasts);
+  t.Register<RectMask>("RectMask");
+  t.Register<Image>("Image")
+      .Field("m_color", &Image::m_color)
+      .Field("m_raycastTarget", &Image::m_raycastTarget)
+      .Field("m_sprite", &Image::m_sprite)
+      .Field("m_type", &Image::m_type)
+      .Field("m_preserveAspect", &Image::m_preserveAspect)
+      .Field("m_fillMethod", &Image::m_fillMethod)
+      .Field("m_fillOrigin", &Image::m_fillOrigin)
+      .Field("m_fillClockwise", &Image::m_fillClockwise)
+      .Setter("m_fillAmount",
+              [](Image& i, const nlohmann::json& j, RefResolver& r) {
+                float a = 1;
+                FieldCodec<float>::Decode(j, a, r);
+                i.SetFillAmount(a);
+              })
+      .Field("m_pixelsPerUnitMultiplier", &Image::m_pixelsPerUnitMultiplier);
+  t.Register<Text>("Text")
+      .Field("m_color", &Text::m_color)
+      .Field("m_raycastTarget", &Text::m_raycastTarget)
+      .Field("m_text", &Text::m_text)
+      .Field("m_fontSize", &Text::m_fontSize)
+      .Field("m_alignment", &Text::m_alignment)
+      .Field("m_richText", &Text::m_richText)
+      .Field("m_wrap", &Text::m_wrap)
+      .Field("m_truncate", &Text::m_truncate)
+      .Field("m_autoSize", &Text::m_autoSize)
+      .Field("m_minSize", &Text::m_minSize)
+      .Field("m_maxSize", &Text::m_maxSize)
+      .Field("m_lineSpacing", &Text::m_lineSpacing);
+  t.Register<LayoutElement>("LayoutElement")
+      .Field("m_ignoreLayout", &LayoutElement::m_ignoreLayout)
+      .Field("m_minWidth", &LayoutElement::m_minWidth)
+      .Field("m_minHeight", &LayoutElement::m_minHeight)
+      .Field("m_preferredWidth", &LayoutElement::m_preferredWidth)
+      .Field("m_preferredHeight", &LayoutElement::m_preferredHeight)
+      .Field("m_flexibleWidth", &LayoutElement::m_flexibleWidth)
+      .Field("m_flexibleHeight", &LayoutElement::m_flexibleHeight);
+  t.Register<LayoutGroup>("LayoutGroup")
+      .Field("m_axis", &LayoutGroup::m_axis)
+      .Field("m_padding", &LayoutGroup::m_padding)
+      .Field("m_spacing", &LayoutGroup::m_spacing)
+      .Field("m_gridSpacing", &LayoutGroup::m_gridSpacing)
+      .Field("m_childAlignment", &LayoutGroup::m_childAlignment)
+      .Field("m_controlChildSize", &LayoutGroup::m_controlChildSize)
+      .Field("m_expandCrossAxis", &LayoutGroup::m_expandCrossAxis)
+      .Field("m_cellSize", &LayoutGroup::m_cellSize)
+      .Field("m_columns", &LayoutGroup::m_columns);
+  RegisterSelectableFields(t.Register<Button>("Button"));
+}
+
+void RegisterUIModule(Host& host) {
+  RegisterUITypes(host.types());
+  // The 2D layer hook is process-wide: added once however many hosts a process makes.
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    Renderer::onDraw2D().Subscribe([](World&, DrawList2D& list) {
+      for (Canvas* c : Canvas::all())
+        if (c->isActiveAndEnabled()) c->Draw(list);
+    });
+  }
+  WindowInput::uiPointerHandler() = [](const WindowPointer& e) { return UIEventSystem::HandlePointer(e); };
+  host.onBoot.Subscribe([] {
+    UIEventSystem::Reset();
+    auto sheet = Paths::dataPath() / "ui" / "sprites.json";
+    if (std::filesystem::exists(sheet)) SpriteLibrary::Get().LoadSheet(sheet);
+  });
+  // Scripted pointer steps take the window's path: the UI first, the game for the rest.
+  auto& a = host.scenario();
+  auto dispatch = [](PointerPhase phase, Vector2 p) { WindowInput::DispatchPointer({0, phase, p}); };
+  a.Register("pointer_down", "press the pointer at the screen point {\"x\",\"y\"} (pixels, origin bottom-left)",
+             [dispatch](const nlohmann::json& s) { dispatch(PointerPhase::Down, Point(s, "pointer_down")); });
+  a.Register("pointer_move", "drag the pointer to {\"x\",\"y\"}",
+             [dispatch](const nlohmann::json& s) { dispatch(PointerPhase::Move, Point(s, "pointer_move")); });
+  a.Register("pointer_up", "release the pointer at {\"x\",\"y\"}",
+             [dispatch](const nlohmann::json& s) { dispatch(PointerPhase::Up, Point(s, "pointer_up")); });
+}
+
+}  // namespace Platform
