@@ -20,8 +20,10 @@
 #include "platform/remoteconfig/RemoteConfigStandIn.h"
 #include "platform/render/RenderModule.h"
 #include "platform/sdks/settings/SdkStandIns.h"
+#include "platform/ui/UIModule.h"
 #include "platform/window/WindowDriver.h"
 #include "sdk/module/SdkModule.h"
+#include "ui/module/UIModule.h"
 
 namespace Nubra {
 
@@ -34,6 +36,7 @@ void RegisterAllModules(Platform::Host& host) {
   Platform::RegisterRenderModule(host);
   Platform::RegisterWindowModule(host);
   Platform::RegisterAudioModule(host);
+  Platform::RegisterUIModule(host);
   Platform::RegisterNetworkModule(host);
   Platform::RegisterRemoteConfigModule(host);
   Platform::StandIns::RegisterSdkStandInsModule(host);
@@ -47,6 +50,7 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterCameraModule(host);
   RegisterGameplayModule(host);
   RegisterVisualModule(host);
+  RegisterScreensModule(host);
 }
 
 }  // namespace Nubra
