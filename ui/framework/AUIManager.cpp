@@ -154,13 +154,9 @@ void AUIManager::ClosePanel(const std::type_info& type) {
 void AUIManager::ReOpenPreviousPanel() {
   AUIPanel* current = currentPanel();
   if (!current) return;
-  // Entries of panels that no longer exist are dropped; the current panel's own entry
-  // would lead nowhere.
-  UIStack<const std::type_info*> history;
-  for (const std::type_info* t : previousPanels) {
-    auto it = m_panelsByType.find(*t);
-    if (it != m_panelsByType.end() && it->second) history.Push(t);
-  }
+  // The current panel's own entry would lead nowhere.
+  PurgeHistory();
+  UIStack<const std::type_info*> history = previousPanels;
   history.Remove(&current->GetType());
   if (history.Count() == 0) {
     previousPanels = history;
@@ -174,6 +170,14 @@ void AUIManager::ReOpenPreviousPanel() {
   previous.ShowPanel(0, false);
   m_currentPanel = &previous;
   EventsFile::Write("ui_panel", {{"panel", TypeName(previous.GetType())}, {"back", true}});
+}
+
+void AUIManager::PurgeHistory() {
+  // Entries of panels that no longer exist lead nowhere.
+  std::erase_if(previousPanels.list, [this](const std::type_info* t) {
+    auto it = m_panelsByType.find(*t);
+    return it == m_panelsByType.end() || !it->second;
+  });
 }
 
 void AUIManager::SetCurrentPanelAsRoot() {
@@ -193,11 +197,10 @@ void AUIManager::Back(bool force) {
   AUIPanel* current = currentPanel();
   if (!current) return;
   if (current->OnBackAction() || force) {
+    PurgeHistory();
     bool history = false;
-    for (const std::type_info* t : previousPanels) {
-      auto it = m_panelsByType.find(*t);
-      if (it != m_panelsByType.end() && it->second && t != &current->GetType()) history = true;
-    }
+    for (const std::type_info* t : previousPanels)
+      if (t != &current->GetType()) history = true;
     if (history)
       OnBackPreviousPanel();
     else

@@ -143,6 +143,7 @@ class AUIManager : public Platform::Component {
   void SetActivePopup(AUIPopup* popup);
   void OnPopupClosed(AUIPopup* popup);
   bool IsOwnPopup(AUIPopup* popup) const;
+  void PurgeHistory();
 
   std::map<std::type_index, Platform::Ref<AUIPanel>> m_panelsByType;
   std::map<std::type_index, Platform::Ref<AUIPopup>> m_popupsByType;

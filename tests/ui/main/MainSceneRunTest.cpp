@@ -1,0 +1,179 @@
+// The game binary on its main scene: the menu's panel and top canvases, scripted clicks
+// and the back key, and screenshots of the menu at two phone resolutions.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/render/GLContext.h"
+#include "tests/support/HostRun.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script,
+                          const std::string& extra = "") {
+  std::ofstream(dir / (name + ".script.json")) << script;
+  const std::string events = (dir / (name + ".jsonl")).string();
+  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 4 --seed 3 --save-dir " +
+                              (dir / name).string() + " --script " + (dir / (name + ".script.json")).string() +
+                              " --events " + events + " " + extra + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  return Testing::ReadEventLines(events);
+}
+
+std::vector<json> OfType(const std::vector<json>& events, const std::string& type) {
+  std::vector<json> out;
+  for (auto& e : events)
+    if (e.value("type", "") == type) out.push_back(e);
+  return out;
+}
+
+size_t IndexOf(const std::vector<json>& events, const std::function<bool(const json&)>& match) {
+  for (size_t i = 0; i < events.size(); ++i)
+    if (match(events[i])) return i;
+  return SIZE_MAX;
+}
+
+TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
+  Testing::ScratchFolder dir("ui-main-start");
+  auto events = RunGame(dir, "start", R"([
+    {"at": 1.0, "do": "snapshot"},
+    {"at": 1.2, "do": "click", "name": "NoSuchButton"},
+    {"at": 1.5, "do": "click", "name": "StartButton"},
+    {"at": 2.5, "do": "snapshot"}
+  ])");
+  auto snapshots = OfType(events, "snapshot");
+  ASSERT_GE(snapshots.size(), 2u);
+  json menu = snapshots[0]["ui"];
+  EXPECT_EQ(menu["currentPanel"], "MainPanel");
+  EXPECT_EQ(menu["rootPanel"], "MainPanel");
+  EXPECT_EQ(menu["topCanvases"], json::array({"MoneyTopCanvas"}));
+  ASSERT_EQ(menu["buttons"].size(), 1u);
+  EXPECT_EQ(menu["buttons"][0]["name"], "StartButton");
+  EXPECT_EQ(menu["buttons"][0]["clickable"], true);
+  EXPECT_EQ(menu["buttons"][0]["text"], "PLAY");
+  // The level waits for the start control, which starts it once.
+  size_t click = IndexOf(events, [](const json& e) {
+    return e.value("type", "") == "scenario_step" && e.value("do", "") == "click" && e.value("at", 0.0) == 1.5;
+  });
+  EXPECT_NE(IndexOf(events,
+                    [](const json& e) {
+                      return e.value("type", "") == "analytics" && e["name"] == "button_clicked" &&
+                             e["parameters"]["button_name"] == "StartButton";
+                    }),
+            SIZE_MAX);
+  size_t start = IndexOf(events, [](const json& e) { return e.value("type", "") == "level_start"; });
+  ASSERT_NE(click, SIZE_MAX);
+  ASSERT_NE(start, SIZE_MAX);
+  EXPECT_LT(click, start);
+  EXPECT_EQ(OfType(events, "level_start").size(), 1u);
+  json play = snapshots[1]["ui"];
+  EXPECT_TRUE(play["topCanvases"].empty());
+  EXPECT_TRUE(play["buttons"].empty()) << "the menu has left the screen";
+  // A click on no button fails the step by name and the run goes on.
+  bool reported = false;
+  for (auto& e : events)
+    if (e.dump().find("click 'NoSuchButton': no visible button has that name") != std::string::npos) reported = true;
+  EXPECT_TRUE(reported);
+}
+
+// The main panel keeps the back key: the menu stays, nothing starts.
+TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
+  Testing::ScratchFolder dir("ui-main-back");
+  auto events = RunGame(dir, "back", R"([
+    {"at": 1.0, "do": "back"},
+    {"at": 1.6, "do": "snapshot"}
+  ])");
+  auto snapshots = OfType(events, "snapshot");
+  ASSERT_GE(snapshots.size(), 1u);
+  EXPECT_EQ(snapshots[0]["ui"]["activePopup"], "");
+  EXPECT_EQ(snapshots[0]["ui"]["currentPanel"], "MainPanel");
+  EXPECT_EQ(snapshots[0]["ui"]["buttons"].size(), 1u);
+  EXPECT_TRUE(OfType(events, "level_start").empty());
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+  // Bounding box (x0, y0, x1, y1; rows from the top) of the pixels that match, inside a region.
+  std::array<int, 4> Box(const std::function<bool(const uint8_t*)>& match, int rx0, int ry0, int rx1, int ry1) const {
+    std::array<int, 4> b{w, h, -1, -1};
+    for (int y = ry0; y < ry1; ++y)
+      for (int x = rx0; x < rx1; ++x)
+        if (match(at(x, y))) {
+          b[0] = std::min(b[0], x);
+          b[1] = std::min(b[1], y);
+          b[2] = std::max(b[2], x);
+          b[3] = std::max(b[3], y);
+        }
+    return b;
+  }
+};
+
+// The menu at two phone screens: the same layout scaled, the title, the start button and
+// the coin counter where they belong and nothing cut off by the screen's edges.
+TEST(MainSceneRunTest, TheMenuLaysOutAlikeOnTwoPhoneScreens) {
+  std::string error;
+  if (!Platform::OffscreenGL::Create(64, 64, &error))
+    GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, SCREENSHOTS NOT TESTED: " << error;
+  Testing::ScratchFolder dir("ui-main-shots");
+  struct Screen {
+    int w, h;
+  } screens[] = {{720, 1280}, {1080, 2340}};
+  for (const Screen& s : screens) {
+    std::string name = std::to_string(s.w) + "x" + std::to_string(s.h);
+    std::string file = (dir / (name + ".png")).string();
+    RunGame(dir, name, R"([{"at": 2.0, "do": "screenshot", "file": ")" + file + R"("}])", "--screen-size " + name);
+    Picture p;
+    int comp = 0;
+    unsigned char* d = stbi_load(file.c_str(), &p.w, &p.h, &comp, 4);
+    ASSERT_NE(d, nullptr) << "no screenshot at " << name;
+    p.px.assign(d, d + size_t(p.w) * size_t(p.h) * 4);
+    stbi_image_free(d);
+    ASSERT_EQ(p.w, s.w);
+    ASSERT_EQ(p.h, s.h);
+    float scale = std::sqrt(float(s.w) / 720.0f * float(s.h) / 1280.0f);
+    // The start button's green, centred in the lower part, well inside the edges.
+    auto green = [](const uint8_t* c) { return c[1] > 175 && c[0] < 110 && c[2] < 140; };
+    auto button = p.Box(green, 0, p.h / 2, p.w, p.h);
+    ASSERT_GE(button[2], 0) << name << ": no start button";
+    float cx = float(button[0] + button[2]) * 0.5f;
+    EXPECT_NEAR(cx, float(s.w) * 0.5f, float(s.w) * 0.02f) << name;
+    EXPECT_NEAR(float(button[2] - button[0]), 470 * scale, 30 * scale) << name;
+    EXPECT_GT(button[0], 0) << name;
+    EXPECT_LT(button[2], s.w - 1) << name;
+    EXPECT_LT(button[3], s.h - 1) << name;
+    // The button's label is white on the green.
+    int white = 0;
+    for (int y = button[1]; y <= button[3]; ++y)
+      for (int x = button[0]; x <= button[2]; ++x) {
+        const uint8_t* c = p.at(x, y);
+        white += c[0] > 235 && c[1] > 235 && c[2] > 235;
+      }
+    EXPECT_GT(white, int(1500 * scale * scale)) << name << ": the label is missing";
+    // The yellow title in the upper part, readable size, inside the screen.
+    auto yellow = [](const uint8_t* c) { return c[0] > 220 && c[1] > 170 && c[2] < 120; };
+    auto title = p.Box(yellow, 0, int(p.h * 0.12f), p.w, p.h / 2);
+    ASSERT_GE(title[2], 0) << name << ": no title";
+    EXPECT_GT(title[3] - title[1], int(60 * scale)) << name << ": the title is too small";
+    EXPECT_GT(title[0], 0) << name;
+    EXPECT_LT(title[2], s.w - 1) << name;
+    // The coin of the money counter in the top-right corner, not cut off.
+    auto coin = p.Box(yellow, p.w / 2, 0, p.w, int(p.h * 0.12f));
+    ASSERT_GE(coin[2], 0) << name << ": no money counter";
+    EXPECT_GT(coin[1], 0) << name;
+    EXPECT_LT(coin[2], s.w - int(20 * scale)) << name;
+  }
+}
+
+}  // namespace
