@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioClip.h"

@@ -62,6 +62,23 @@ float Input::GetAxis(std::string_view axis) {
 
 bool Input::pointerPressed() { return S().fingerCount > 0; }
 Vector2 Input::pointerPosition() { return S().position; }
+std::function<void(PointerStep, Vector2, int)>& Input::scriptedPointerRoute() {
+  static std::function<void(PointerStep, Vector2, int)> route;
+  return route;
+}
+
+void Input::RouteScriptedPointer(PointerStep step, Vector2 position, int pointerId) {
+  if (auto& route = scriptedPointerRoute()) {
+    route(step, position, pointerId);
+    return;
+  }
+  switch (step) {
+    case PointerStep::Down: FeedPointerDown(position, pointerId); break;
+    case PointerStep::Move: FeedPointerMove(position, pointerId); break;
+    case PointerStep::Up: FeedPointerUp(position, pointerId); break;
+  }
+}
+
 Vector2 Input::screenSize() { return S().screen; }
 void Input::SetScreenSize(Vector2 size) {
   if (size.x > 0 && size.y > 0) S().screen = size;

@@ -2,6 +2,8 @@
 // Pointer and keyboard state of the frame. Whatever produces input (the window, a scenario
 // script, a test) feeds it through the Feed* calls; game code reads it. Screen points are in
 // pixels with the origin at the bottom-left corner and y up.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,8 @@ struct PointerEvent {
   Vector2 position;
   Vector2 delta;  // movement since the previous event of this pointer
 };
+
+enum class PointerStep : uint8_t { Down, Move, Up };
 
 struct Input {
   // Keys by name: "Left", "Right", "Up", "Down", "A", "D", "W", "S", "Space", "Escape", ...
@@ -39,6 +43,10 @@ struct Input {
   static void FeedPointerDown(Vector2 position, int pointerId = 0);
   static void FeedPointerMove(Vector2 position, int pointerId = 0);
   static void FeedPointerUp(Vector2 position, int pointerId = 0);
+  // Scripted pointer steps take the route of real presses: the window module routes them
+  // UI-first; without it they go straight into this state.
+  static std::function<void(PointerStep, Vector2, int pointerId)>& scriptedPointerRoute();
+  static void RouteScriptedPointer(PointerStep step, Vector2 position, int pointerId = 0);
   // Ends the frame: this frame's presses and releases are forgotten.
   static void EndFrame();
   // Everything released, subscribers kept (tests, scene changes).

@@ -37,11 +37,11 @@ void RegisterInputModule(Host& host) {
 
   auto& a = host.scenario();
   a.Register("pointer_down", "press the pointer at the screen point {\"x\",\"y\"} (pixels, origin bottom-left)",
-             [](const nlohmann::json& s) { Input::FeedPointerDown(Point(s, "pointer_down")); });
+             [](const nlohmann::json& s) { Input::RouteScriptedPointer(PointerStep::Down, Point(s, "pointer_down")); });
   a.Register("pointer_move", "drag the pointer to {\"x\",\"y\"}",
-             [](const nlohmann::json& s) { Input::FeedPointerMove(Point(s, "pointer_move")); });
+             [](const nlohmann::json& s) { Input::RouteScriptedPointer(PointerStep::Move, Point(s, "pointer_move")); });
   a.Register("pointer_up", "release the pointer at {\"x\",\"y\"}",
-             [](const nlohmann::json& s) { Input::FeedPointerUp(Point(s, "pointer_up")); });
+             [](const nlohmann::json& s) { Input::RouteScriptedPointer(PointerStep::Up, Point(s, "pointer_up")); });
   a.Register("key_down", "hold the key {\"key\"}", [](const nlohmann::json& s) { Input::FeedKey(KeyName(s), true); });
   a.Register("key_up", "release the key {\"key\"}", [](const nlohmann::json& s) { Input::FeedKey(KeyName(s), false); });
   // A joystick direction is played as a real drag: press at the screen centre, move by the

@@ -14,19 +14,12 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
-#include "platform/ui/SelectableFields.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 
 namespace Platform {
 
-namespace {
-Vector2 Point(const nlohmann::json& s, const char* action) {
-  if (!s.contains("x") || !s.contains("y") || !s["x"].is_number() || !s["y"].is_number())
-    throw std::invalid_argument(std::string(action) + " needs numbers 'x' and 'y'");
-  return {s["x"].get<float>(), s["y"].get<float>()};
-}
-}  // namespace
+namespace {}  // namespace
 
 void RegisterUITypes(TypeRegistry& t) {
   t.Register<RectTransform>("RectTransform")
@@ -58,12 +51,7 @@ void RegisterUITypes(TypeRegistry& t) {
       .Field("m_fillMethod", &Image::m_fillMethod)
       .Field("m_fillOrigin", &Image::m_fillOrigin)
       .Field("m_fillClockwise", &Image::m_fillClockwise)
-      .Setter("m_fillAmount",
-              [](Image& i, const nlohmann::json& j, RefResolver& r) {
-                float a = 1;
-                FieldCodec<float>::Decode(j, a, r);
-                i.SetFillAmount(a);
-              })
+      .Property("m_fillAmount", &Image::fillAmount, &Image::SetFillAmount)
       .Field("m_pixelsPerUnitMultiplier", &Image::m_pixelsPerUnitMultiplier);
   t.Register<Text>("Text")
       .Field("m_color", &Text::m_color)
@@ -96,7 +84,21 @@ void RegisterUITypes(TypeRegistry& t) {
       .Field("m_expandCrossAxis", &LayoutGroup::m_expandCrossAxis)
       .Field("m_cellSize", &LayoutGroup::m_cellSize)
       .Field("m_columns", &LayoutGroup::m_columns);
-  RegisterSelectableFields(t.Register<Button>("Button"));
+  t.RegisterBase<Selectable>("Selectable")
+      .Field("m_interactable", &Selectable::m_interactable)
+      .Field("m_transition", &Selectable::m_transition)
+      .Field("m_targetGraphic", &Selectable::m_targetGraphic)
+      .Field("m_normalColor", &Selectable::m_normalColor)
+      .Field("m_highlightedColor", &Selectable::m_highlightedColor)
+      .Field("m_pressedColor", &Selectable::m_pressedColor)
+      .Field("m_selectedColor", &Selectable::m_selectedColor)
+      .Field("m_disabledColor", &Selectable::m_disabledColor)
+      .Field("m_colorMultiplier", &Selectable::m_colorMultiplier)
+      .Field("m_highlightedSprite", &Selectable::m_highlightedSprite)
+      .Field("m_pressedSprite", &Selectable::m_pressedSprite)
+      .Field("m_selectedSprite", &Selectable::m_selectedSprite)
+      .Field("m_disabledSprite", &Selectable::m_disabledSprite);
+  t.Register<Button>("Button").Inherit<Selectable>("Selectable");
 }
 
 void RegisterUIModule(Host& host) {
@@ -116,15 +118,6 @@ void RegisterUIModule(Host& host) {
     auto sheet = Paths::dataPath() / "ui" / "sprites.json";
     if (std::filesystem::exists(sheet)) SpriteLibrary::Get().LoadSheet(sheet);
   });
-  // Scripted pointer steps take the window's path: the UI first, the game for the rest.
-  auto& a = host.scenario();
-  auto dispatch = [](PointerPhase phase, Vector2 p) { WindowInput::DispatchPointer({0, phase, p}); };
-  a.Register("pointer_down", "press the pointer at the screen point {\"x\",\"y\"} (pixels, origin bottom-left)",
-             [dispatch](const nlohmann::json& s) { dispatch(PointerPhase::Down, Point(s, "pointer_down")); });
-  a.Register("pointer_move", "drag the pointer to {\"x\",\"y\"}",
-             [dispatch](const nlohmann::json& s) { dispatch(PointerPhase::Move, Point(s, "pointer_move")); });
-  a.Register("pointer_up", "release the pointer at {\"x\",\"y\"}",
-             [dispatch](const nlohmann::json& s) { dispatch(PointerPhase::Up, Point(s, "pointer_up")); });
 }
 
 }  // namespace Platform

@@ -238,6 +238,13 @@ std::unique_ptr<FrameDriver> CreateWindowDriver(Host& host) {
 
 void RegisterWindowModule(Host& host) {
   host.SetWindowDriverFactory([](Host& h) { return CreateWindowDriver(h); });
+  // Scripted presses go where a finger's would: to the UI first.
+  Input::scriptedPointerRoute() = [](PointerStep step, Vector2 p, int id) {
+    PointerPhase phase = step == PointerStep::Down ? PointerPhase::Down
+                         : step == PointerStep::Up ? PointerPhase::Up
+                                                   : PointerPhase::Move;
+    WindowInput::DispatchPointer({id, phase, p});
+  };
 }
 
 }  // namespace Platform

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "ui/framework/AUIManager.h"
 
 #include <algorithm>

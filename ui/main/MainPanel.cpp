@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "ui/main/MainPanel.h"
 
 #include "gameplay/flow/GameManager.h"

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "ui/main/MainSceneManager.h"
 
 #include "app/core/ApplicationManager.h"

@@ -14,7 +14,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/SelectableFields.h"
 #include "platform/window/WindowDriver.h"
 #include "ui/framework/TypeName.h"
 #include "ui/main/LeaveGamePopup.h"
@@ -31,32 +30,6 @@ using namespace Platform;
 using nlohmann::json;
 
 namespace {
-
-template <class T>
-ComponentTypeBuilder<T> PanelFields(ComponentTypeBuilder<T> b) {
-  b.Field("m_showDuration", &AUIPanel::m_showDuration)
-      .Field("m_hideDuration", &AUIPanel::m_hideDuration)
-      .Field("m_containerMoveArray", &AUIPanel::m_containerMoveArray)
-      .Field("m_blockClickGO", &AUIPanel::m_blockClickGO);
-  return b;
-}
-
-template <class T>
-ComponentTypeBuilder<T> PopupFields(ComponentTypeBuilder<T> b) {
-  b.Field("m_showDuration", &AUIPopup::m_showDuration)
-      .Field("m_hideDuration", &AUIPopup::m_hideDuration)
-      .Field("m_blockClickGO", &AUIPopup::m_blockClickGO);
-  return b;
-}
-
-template <class T>
-ComponentTypeBuilder<T> ConfirmFields(ComponentTypeBuilder<T> b) {
-  PopupFields(b)
-      .Field("m_closeButton", &AClosablePopup::m_closeButton)
-      .Field("m_acceptButton", &AConfirmPopup::m_acceptButton)
-      .Field("m_declineButton", &AConfirmPopup::m_declineButton);
-  return b;
-}
 
 // Shown to the player: active, under a live canvas, not faded out by a canvas group.
 bool Visible(const Component& c) {
@@ -160,6 +133,22 @@ json Snapshot(World& world) {
 }  // namespace
 
 void RegisterScreenTypes(TypeRegistry& t) {
+  t.RegisterBase<AUIPanel>("AUIPanel")
+      .Field("m_showDuration", &AUIPanel::m_showDuration)
+      .Field("m_hideDuration", &AUIPanel::m_hideDuration)
+      .Field("m_containerMoveArray", &AUIPanel::m_containerMoveArray)
+      .Field("m_blockClickGO", &AUIPanel::m_blockClickGO);
+  t.RegisterBase<AUIPopup>("AUIPopup")
+      .Field("m_showDuration", &AUIPopup::m_showDuration)
+      .Field("m_hideDuration", &AUIPopup::m_hideDuration)
+      .Field("m_blockClickGO", &AUIPopup::m_blockClickGO);
+  t.RegisterBase<AClosablePopup>("AClosablePopup")
+      .Inherit<AUIPopup>("AUIPopup")
+      .Field("m_closeButton", &AClosablePopup::m_closeButton);
+  t.RegisterBase<AConfirmPopup>("AConfirmPopup")
+      .Inherit<AClosablePopup>("AClosablePopup")
+      .Field("m_acceptButton", &AConfirmPopup::m_acceptButton)
+      .Field("m_declineButton", &AConfirmPopup::m_declineButton);
   t.Register<MainSceneUIManager>("MainSceneUIManager")
       .Field("m_panels", &AUIManager::m_panels)
       .Field("m_popups", &AUIManager::m_popups)
@@ -168,8 +157,8 @@ void RegisterScreenTypes(TypeRegistry& t) {
   t.Register<MainSceneManager>("MainSceneManager")
       .Field("m_uiManager", &MainSceneManager::m_uiManager)
       .Field("gameManager", &MainSceneManager::gameManager);
-  PanelFields(t.Register<MainPanel>("MainPanel")).Field("m_startButton", &MainPanel::m_startButton);
-  ConfirmFields(t.Register<LeaveGamePopup>("LeaveGamePopup"));
+  t.Register<MainPanel>("MainPanel").Inherit<AUIPanel>("AUIPanel").Field("m_startButton", &MainPanel::m_startButton);
+  t.Register<LeaveGamePopup>("LeaveGamePopup").Inherit<AConfirmPopup>("AConfirmPopup");
   t.Register<ProcessingPopup>("ProcessingPopup")
       .Field("m_message", &ProcessingPopup::m_message)
       .Field("m_processIndicator", &ProcessingPopup::m_processIndicator)
@@ -214,7 +203,8 @@ void RegisterScreenTypes(TypeRegistry& t) {
       .Field("m_shakeCurveX", &CurrencyCounter::m_shakeCurveX)
       .Field("m_shakeDuration", &CurrencyCounter::m_shakeDuration)
       .Field("m_shakeTextColor", &CurrencyCounter::m_shakeTextColor);
-  RegisterSelectableFields(t.Register<PushButton>("PushButton"))
+  t.Register<PushButton>("PushButton")
+      .Inherit<Selectable>("Selectable")
       .Field("m_animationTransform", &PushButton::m_animationTransform)
       .Field("m_fadeGroup", &PushButton::m_fadeGroup)
       .Field("m_blackVeilUseNubraCanvas", &PushButton::m_blackVeilUseNubraCanvas)

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "ui/widgets/CurrencyCounter.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "ui/widgets/PushButton.h"
 
 #include "app/core/ApplicationManager.h"

@@ -177,22 +177,22 @@ TEST_F(MainSceneManagerTest, TheClickSoundPlaysThroughTheLiveSceneAfterAReload) 
     source->m_clip = "ui/sounds/click.wav";
     auto* sounds = o->AddComponent<UISounds>();
     sounds->m_clicSound = source;
+    Ref<AudioSource> ref = source;
     Step();
-    return source;
+    return ref;
   };
-  AudioSource* first = makeSounds();
+  Ref<AudioSource> first = makeSounds();
   UISounds::PlayClickSound();
   EXPECT_EQ(first->playCount(), 1);
   // A second one in the same scene removes itself.
-  AudioSource* duplicate = makeSounds();
-  Ref<AudioSource> dup = duplicate;
-  Step();
-  EXPECT_FALSE(dup);
+  Ref<AudioSource> duplicate = makeSounds();
+  EXPECT_FALSE(duplicate);
   // The scene reloads: the old instance goes, the new scene's plays.
   Destroy(&first->sceneObject());
   Step();
-  AudioSource* second = makeSounds();
+  Ref<AudioSource> second = makeSounds();
   UISounds::PlayClickSound();
+  ASSERT_TRUE(second);
   EXPECT_EQ(second->playCount(), 1);
 }
 

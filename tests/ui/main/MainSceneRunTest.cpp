@@ -71,11 +71,12 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
                              e["parameters"]["button_name"] == "StartButton";
                     }),
             SIZE_MAX);
-  size_t start = IndexOf(events, [](const json& e) { return e.value("type", "") == "level_start"; });
+  auto levelStart = [](const json& e) { return e.value("type", "") == "analytics" && e["name"] == "level_start"; };
+  size_t start = IndexOf(events, levelStart);
   ASSERT_NE(click, SIZE_MAX);
   ASSERT_NE(start, SIZE_MAX);
   EXPECT_LT(click, start);
-  EXPECT_EQ(OfType(events, "level_start").size(), 1u);
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), levelStart), 1);
   json play = snapshots[1]["ui"];
   EXPECT_TRUE(play["topCanvases"].empty());
   EXPECT_TRUE(play["buttons"].empty()) << "the menu has left the screen";
@@ -98,7 +99,9 @@ TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
   EXPECT_EQ(snapshots[0]["ui"]["activePopup"], "");
   EXPECT_EQ(snapshots[0]["ui"]["currentPanel"], "MainPanel");
   EXPECT_EQ(snapshots[0]["ui"]["buttons"].size(), 1u);
-  EXPECT_TRUE(OfType(events, "level_start").empty());
+  EXPECT_EQ(
+      IndexOf(events, [](const json& e) { return e.value("type", "") == "analytics" && e["name"] == "level_start"; }),
+      SIZE_MAX);
 }
 
 struct Picture {
