@@ -22,7 +22,7 @@ std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& 
                           const std::string& extra = "") {
   std::ofstream(dir / (name + ".script.json")) << script;
   const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 4 --seed 3 --save-dir " +
+  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 4.5 --seed 3 --save-dir " +
                               (dir / name).string() + " --script " + (dir / (name + ".script.json")).string() +
                               " --events " + events + " " + extra + " > /dev/null 2>&1";
   int status = std::system(command.c_str());
@@ -46,10 +46,10 @@ size_t IndexOf(const std::vector<json>& events, const std::function<bool(const j
 TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
   Testing::ScratchFolder dir("ui-main-start");
   auto events = RunGame(dir, "start", R"([
-    {"at": 1.0, "do": "snapshot"},
-    {"at": 1.2, "do": "click", "name": "NoSuchButton"},
-    {"at": 1.5, "do": "click", "name": "StartButton"},
-    {"at": 2.5, "do": "snapshot"}
+    {"at": 2.5, "do": "snapshot"},
+    {"at": 2.6, "do": "click", "name": "NoSuchButton"},
+    {"at": 2.8, "do": "click", "name": "StartButton"},
+    {"at": 3.8, "do": "snapshot"}
   ])");
   auto snapshots = OfType(events, "snapshot");
   ASSERT_GE(snapshots.size(), 2u);
@@ -63,7 +63,7 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
   EXPECT_EQ(menu["buttons"][0]["text"], "PLAY");
   // The level waits for the start control, which starts it once.
   size_t click = IndexOf(events, [](const json& e) {
-    return e.value("type", "") == "scenario_step" && e.value("do", "") == "click" && e.value("at", 0.0) == 1.5;
+    return e.value("type", "") == "scenario_step" && e.value("do", "") == "click" && e.value("at", 0.0) == 2.8;
   });
   EXPECT_NE(IndexOf(events,
                     [](const json& e) {
@@ -91,8 +91,8 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
 TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
   Testing::ScratchFolder dir("ui-main-back");
   auto events = RunGame(dir, "back", R"([
-    {"at": 1.0, "do": "back"},
-    {"at": 1.6, "do": "snapshot"}
+    {"at": 2.5, "do": "back"},
+    {"at": 3.0, "do": "snapshot"}
   ])");
   auto snapshots = OfType(events, "snapshot");
   ASSERT_GE(snapshots.size(), 1u);
@@ -136,7 +136,7 @@ TEST(MainSceneRunTest, TheMenuLaysOutAlikeOnTwoPhoneScreens) {
   for (const Screen& s : screens) {
     std::string name = std::to_string(s.w) + "x" + std::to_string(s.h);
     std::string file = (dir / (name + ".png")).string();
-    RunGame(dir, name, R"([{"at": 2.0, "do": "screenshot", "file": ")" + file + R"("}])", "--screen-size " + name);
+    RunGame(dir, name, R"([{"at": 3.0, "do": "screenshot", "file": ")" + file + R"("}])", "--screen-size " + name);
     Picture p;
     int comp = 0;
     unsigned char* d = stbi_load(file.c_str(), &p.w, &p.h, &comp, 4);
