@@ -238,6 +238,7 @@ void ChunkManager::ReportUpdate() {
   }
   m_added.clear();
   m_removed.clear();
+  m_reportedBakes = m_bakes;
 }
 
 void ChunkManager::OnDestroy() {

@@ -68,6 +68,7 @@ class ChunkManager : public Platform::Component {
   std::vector<Change> m_added, m_removed;
   Platform::Ref<Platform::SceneObject> m_player;
   int m_bakes = 0;
+  int m_reportedBakes = 0;
 };
 
 }  // namespace Nubra

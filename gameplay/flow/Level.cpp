@@ -5,6 +5,7 @@
 #include "app/core/ApplicationManager.h"
 #include "app/core/GameConfig.h"
 #include "app/core/GameDatas.h"
+#include "gameplay/camera/TPSCamFollower.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/flow/GameManager.h"
 #include "platform/camera/VirtualCamera.h"
@@ -33,6 +34,7 @@ std::string Level::displayedName() {
 }
 
 void Level::OnCreate() {
+  CameraSettings::levelDebugCamIndex = debugCamIndex;
   for (int i = 0; i < Game().defaultThreatLevel; ++i) IncreaseThreatLevel();
   m_startSub = Listen(GameManager::onLevelStart, [this] { StartGame(); });
   m_endSub = Listen(GameManager::onLevelEnd, [this](bool won) { OnLevelEnd(won); });
@@ -117,6 +119,7 @@ void Level::NextCam() {
   // Without debug offsets there is nothing to cycle through.
   if (count == 0) return;
   const int length = int(count);
+  if (debugCamIndex < 0 || debugCamIndex >= length) debugCamIndex = 0;
   if (debugCamIndex + 1 == length || m_fpsCam) {
     if (!m_fpsCam) {
       m_fpsCam = true;
@@ -127,6 +130,7 @@ void Level::NextCam() {
     SwitchTo(m_levelVirtualCamera.get());
   }
   debugCamIndex = (debugCamIndex + 1) % length;
+  CameraSettings::levelDebugCamIndex = debugCamIndex;
 }
 
 }  // namespace Nubra

@@ -155,6 +155,12 @@ json LevelSnapshot() {
   j["state"] = int(gm->gameState());
   j["index"] = gm->currentLevelIndex();
   j["inLoading"] = gm->inLoading();
+  const GameDatas& d = ApplicationManager::datas();
+  j["progression"] = {{"levelProgression", d.levelProgression()},
+                      {"postGameLevelDoneCount", d.postGameLevelDoneCount()},
+                      {"totalLevelDoneCount", d.totalLevelDoneCount()},
+                      {"totalGameDoneCount", d.totalGameDoneCount()},
+                      {"currentLevelAttemps", d.currentLevelAttemps()}};
   Level* l = gm->level();
   if (!l) return j;
   j["name"] = Level::displayedName();
@@ -168,6 +174,8 @@ json LevelSnapshot() {
                    {"carDestroyed", l->carDestroyed},
                    {"grabs", l->grabs}};
   j["threatLevel"] = l->threatLevel;
+  j["debugCamIndex"] = l->debugCamIndex;
+  j["fpsCam"] = l->fpsCam();
   if (ChunkManager* c = l->chunkManager.get()) {
     json chunks = json::array();
     for (auto& ref : c->chunks())
@@ -177,6 +185,7 @@ json LevelSnapshot() {
                           {"yaw", ch->yaw},
                           {"active", ch->sceneObject().activeSelf()}});
     j["cell"] = {c->curentChunkIndex.x, c->curentChunkIndex.y};
+    j["navigationBakes"] = c->navigationBakes();
     j["chunks"] = chunks;
   }
   std::vector<CarManager*> pools;
@@ -243,6 +252,8 @@ void RegisterLevelSteps(Host& host) {
     if (gm.gameState() != GameState::EndGame) throw std::invalid_argument("revive needs the EndGame state");
     gm.Revive();
   });
+  a.Register("level_done", "count the ended level (the end popup's count)",
+             [](const json&) { Manager().IncreaseLevelDoneCount(); });
   a.Register("next_cam", "cycle the level's debug cameras", [](const json&) { CurrentLevel().NextCam(); });
   a.Register("kill", "count {\"count\": N} pedestrian kills (1 by default)", [](const json& s) {
     CurrentLevel();

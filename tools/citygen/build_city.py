@@ -169,7 +169,7 @@ def build_chunk(layout, palette_spec):
         size = [ARM * 2, 0.02, length] if dz else [length, 0.02, ARM * 2]
         rot = None if dz else [0, 90, 0]
         size = [ARM * 2, 0.02, length]
-        objs.append(box(f"Street {a}", [cx, 0.01, cz], size, [0.8, 0.8, 0.82], collider=False,
+        objs.append(box(f"Street {a}", [cx, 0.01, cz], size, [0.5, 0.5, 0.53], collider=False,
                         texture="builtin:road", tiling=[1, length / 10], rotation=rot))
     # Lots: four corner blocks always; the middle of a side is a block where no road runs.
     lots = {
@@ -401,7 +401,7 @@ def level(index, kills, table, blocus, fixed):
     if fixed:
         city["children"].append({"template": "city/" + fixed + "_fixed", "name": "Start " + fixed.title()})
     cams = [
-        {"name": "Start Camera", "position": [-13, 8, -47], "rotation": [22, 50, 0],
+        {"name": "Start Camera", "position": [-14, 4.5, -LANE], "rotation": [10, 90, 0],
          "components": [{"type": "VirtualCamera", "m_priority": 0, "m_fieldOfView": 55}]},
         {"name": "Follow Camera", "components": [{"type": "VirtualCamera", "m_priority": 0, "m_fieldOfView": 60},
                                                  {"type": "TPSCamFollower", "m_targetTag": "Player"}]},

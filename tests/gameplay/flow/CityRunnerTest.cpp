@@ -1,0 +1,88 @@
+// The streamed city as the player crosses it: chunk events, the car staying on the
+// ground, the traffic pool and the navigation tiles read back from the cache.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "tests/gameplay/flow/CityRun.h"
+
+namespace {
+
+using CityTesting::json;
+using CityTesting::RunGame;
+
+TEST(CityRun, DrivingAcrossFiveCellsStreamsTheChunksAndTheCarNeverFallsThrough) {
+  Testing::ScratchFolder dir("city-run");
+  // The car drives itself east along the boulevard; teleports add a turn north and back.
+  auto r = RunGame(dir, "run", json::parse(R"([
+    {"at": 0.5, "do": "start_game"},
+    {"at": 13.0, "do": "teleport", "x": 250, "z": 43.5},
+    {"at": 15.0, "do": "snapshot", "label": "end"}
+  ])"),
+                   "--seconds 15.5");
+  ASSERT_EQ(r.exitCode, 0);
+  auto updates = r.OfType("chunks");
+  ASSERT_GE(updates.size(), 6u) << "the first square and at least five crossings";
+  EXPECT_EQ(updates[0]["cell"], json({0, 0}));
+  EXPECT_EQ(updates[0]["added"].size(), 8u) << "the designer-placed start chunk fills the ninth cell";
+  std::set<std::pair<int, int>> cells;
+  for (size_t i = 1; i < updates.size(); ++i) {
+    const json& u = updates[i];
+    cells.insert({u["cell"][0].get<int>(), u["cell"][1].get<int>()});
+    // R = 1: a one-cell move trades one row of three chunks; a longer jump trades more.
+    EXPECT_EQ(u["added"].size(), u["removed"].size()) << u.dump();
+    EXPECT_GE(u["added"].size(), 3u) << u.dump();
+    for (const json& c : u["added"]) {
+      int dx = c["cell"][0].get<int>() - u["cell"][0].get<int>();
+      int dz = c["cell"][1].get<int>() - u["cell"][1].get<int>();
+      EXPECT_LE(std::abs(dx), 1);
+      EXPECT_LE(std::abs(dz), 1);
+      EXPECT_TRUE(c["yaw"] == 0 || c["yaw"] == 90 || c["yaw"] == 180) << c.dump();
+      EXPECT_EQ(c["template"].get<std::string>().rfind("city/", 0), 0u);
+    }
+  }
+  EXPECT_GE(cells.size(), 5u);
+  // Every position report of the car stays on the road surface.
+  auto cars = r.OfType("car");
+  ASSERT_GT(cars.size(), 10u);
+  for (const json& c : cars) {
+    EXPECT_GT(c["y"].get<double>(), -0.5) << c.dump();
+    EXPECT_LT(c["y"].get<double>(), 3.0) << c.dump();
+  }
+  EXPECT_GT(cars.back()["x"].get<double>(), 240.0);
+  json level = r.Snapshot("end")["level"];
+  EXPECT_EQ(level["chunks"].size(), 10u) << "nine around the car and the hidden start chunk";
+  int hidden = 0;
+  for (const json& c : level["chunks"]) hidden += c["active"] ? 0 : 1;
+  EXPECT_EQ(hidden, 1);
+  EXPECT_EQ(level["pooledCars"]["Traffic"]["cars"], 9);
+  EXPECT_FALSE(r.OfType("car_spawned").empty());
+}
+
+TEST(CityRun, ASecondRunReadsEveryNavigationTileFromTheCacheAndBakesNone) {
+  Testing::ScratchFolder dir("city-cache");
+  json script = json::parse(R"([
+    {"at": 0.5, "do": "start_game"},
+    {"at": 1.0, "do": "teleport", "x": 160, "z": -36.5},
+    {"at": 1.5, "do": "teleport", "x": 160, "z": 123.5},
+    {"at": 2.0, "do": "snapshot", "label": "end"}
+  ])");
+  auto first = RunGame(dir, "first", script, "--seconds 2.5", "save");
+  auto second = RunGame(dir, "second", script, "--seconds 2.5", "save");
+  ASSERT_EQ(first.exitCode, 0);
+  ASSERT_EQ(second.exitCode, 0);
+  int bakedFirst = 0, bakedSecond = 0;
+  for (const json& u : first.OfType("chunks")) bakedFirst += u["baked"].get<int>();
+  for (const json& u : second.OfType("chunks")) bakedSecond += u["baked"].get<int>();
+  EXPECT_GT(bakedFirst, 0);
+  // Each template and turn is baked at most once, whatever the number of cells it fills.
+  std::set<std::pair<std::string, int>> kinds;
+  for (const json& u : first.OfType("chunks"))
+    for (const json& c : u["added"]) kinds.insert({c["template"].get<std::string>(), c["yaw"].get<int>()});
+  EXPECT_LE(bakedFirst, int(kinds.size()) + 1);
+  EXPECT_EQ(bakedSecond, 0) << "the same seed draws the same chunks, all cached on disk";
+  EXPECT_EQ(second.Snapshot("end")["level"]["chunks"], first.Snapshot("end")["level"]["chunks"]);
+}
+
+}  // namespace
