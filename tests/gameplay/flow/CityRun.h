@@ -49,7 +49,8 @@ inline Run RunGame(const Testing::ScratchFolder& dir, const std::string& name, c
   const std::string scriptFile = (dir / (name + ".script.json")).string();
   std::ofstream(scriptFile) << script.dump();
   const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seed 3 --utc 2026-06-01T12:00:00Z --save-dir " +
+  const std::string command = std::string(NUBRA_BINARY) +
+                              " --headless --seed 3 --utc 2026-06-01T12:00:00Z --save-dir " +
                               (dir / (saveName.empty() ? name : saveName)).string() + " --script " + scriptFile +
                               " --events " + events + " " + extra + " > /dev/null 2>&1";
   int status = std::system(command.c_str());

@@ -45,10 +45,10 @@ TEST(GameFlowRun, OneLevelFromStartToAReviveAndAWinSendsItsEventsOnce) {
   EXPECT_TRUE(r.Logged("'revive' at 1.800000s failed: revive needs the EndGame state"));
   EXPECT_TRUE(r.Logged("'load_level' at 3.000000s failed: 'index' must be a level index from 0 to 9"));
 
-  EXPECT_EQ(r.AnalyticsNames(), (std::vector<std::string>{"level_start", "level_00_start", "level_failed",
-                                                           "video_for_continue", "level_complete", "level_00_completed",
-                                                           "level_start", "level_00_start", "level_complete",
-                                                           "level_00_completed"}));
+  EXPECT_EQ(r.AnalyticsNames(),
+            (std::vector<std::string>{"level_start", "level_00_start", "level_failed", "video_for_continue",
+                                      "level_complete", "level_00_completed", "level_start", "level_00_start",
+                                      "level_complete", "level_00_completed"}));
   EXPECT_EQ(Analytics(r, "level_start"), json({{"level_id", "0"}, {"attempt", "1"}}));
   EXPECT_EQ(Analytics(r, "level_failed"), json({{"level_id", "0"}}));
   EXPECT_EQ(Analytics(r, "video_for_continue"), json({{"level_id", "0"}}));
@@ -63,12 +63,11 @@ TEST(GameFlowRun, OneLevelFromStartToAReviveAndAWinSendsItsEventsOnce) {
   // A won level below its kill target counts only as a finished game.
   json won = r.Snapshot("won")["level"];
   EXPECT_EQ(won["state"], 4);
-  EXPECT_EQ(won["progression"],
-            json({{"levelProgression", 0},
-                  {"postGameLevelDoneCount", 0},
-                  {"totalLevelDoneCount", 0},
-                  {"totalGameDoneCount", 1},
-                  {"currentLevelAttemps", 1}}));
+  EXPECT_EQ(won["progression"], json({{"levelProgression", 0},
+                                      {"postGameLevelDoneCount", 0},
+                                      {"totalLevelDoneCount", 0},
+                                      {"totalGameDoneCount", 1},
+                                      {"currentLevelAttemps", 1}}));
   // The reloaded level counts a kill once, from zero.
   EXPECT_EQ(r.Snapshot("reloaded")["level"]["counters"]["peopleKilled"], 1);
 
@@ -101,12 +100,11 @@ TEST(GameFlowRun, ReachingTheKillTargetAdvancesTheProgressionThenTheGameLoopsPas
   ])"),
                    "--seconds 3.5");
   ASSERT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.Snapshot("done")["level"]["progression"],
-            json({{"levelProgression", 1},
-                  {"postGameLevelDoneCount", 0},
-                  {"totalLevelDoneCount", 1},
-                  {"totalGameDoneCount", 1},
-                  {"currentLevelAttemps", 0}}));
+  EXPECT_EQ(r.Snapshot("done")["level"]["progression"], json({{"levelProgression", 1},
+                                                              {"postGameLevelDoneCount", 0},
+                                                              {"totalLevelDoneCount", 1},
+                                                              {"totalGameDoneCount", 1},
+                                                              {"currentLevelAttemps", 0}}));
   EXPECT_EQ(r.Snapshot("next")["level"]["index"], 1);
   // Ten levels, two onboarding levels skipped: 2 + 9 mod 8 = 3.
   auto loads = r.OfType("level_loaded");

@@ -1,0 +1,225 @@
+// The chunk grid around the player's car: cells, the update walk, the weighted draw,
+// designer-placed chunks, road blocks and the theme.
+#include <algorithm>
+#include <set>
+
+#include "gameplay/chunks/ChunkManager.h"
+#include "gameplay/chunks/ChunkTileCache.h"
+#include "gameplay/chunks/ThemeManager.h"
+#include "gameplay/flow/Level.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/SceneObject.h"
+#include "tests/gameplay/chunks/CityFixture.h"
+
+namespace Nubra::CityTest {
+namespace {
+
+using namespace Platform;
+
+TEST(ChunkGrid, PositionsMapToCellsWithBordersOnThePositiveSide) {
+  struct Case {
+    Vector3 p;
+    ChunkCell cell;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0}},        {{9.99f, 0, 0}, {0, 0}}, {{10, 0, 0}, {1, 0}},    {{-10, 0, 0}, {0, 0}},
+      {{-10.01f, 0, 0}, {-1, 0}}, {{0, 0, 10}, {0, 1}},    {{30, 5, -30}, {2, -1}}, {{-31, 0, 29.9f}, {-2, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChunkManager::CellOf(c.p, 20.0f), c.cell) << c.p.x << "," << c.p.z;
+}
+
+TEST(ChunkGrid, TheWeightedDrawLandsInTheEntryWhoseRunningSumExceedsIt) {
+  std::vector<ChunkProba> table = {{"A", 1}, {"B", 3}};
+  EXPECT_EQ(ChunkManager::PickWeighted(table, 0), 0);
+  for (int a : {1, 2, 3}) EXPECT_EQ(ChunkManager::PickWeighted(table, a), 1) << a;
+  EXPECT_EQ(ChunkManager::PickWeighted(table, 4), -1);
+  EXPECT_EQ(ChunkManager::PickWeighted({{"A", 0}, {"B", 0}}, 0), -1) << "all weights zero";
+  EXPECT_EQ(ChunkManager::PickWeighted({}, 0), -1);
+}
+
+TEST(ChunkGrid, RoadBlocksAppearFromThreatThreeAndNeverOutnumberThePoints) {
+  struct Case {
+    int threat, points, blocks;
+  } cases[] = {{0, 3, 0}, {2, 3, 0}, {3, 3, 1}, {4, 3, 2}, {5, 3, 3}, {7, 3, 3}, {7, 2, 2}, {9, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Chunk::RoadBlockCount(c.threat, c.points), c.blocks) << c.threat << " " << c.points;
+}
+
+class ChunkManagerTest : public CityFixture {
+ protected:
+  // A level with R = 1, 20 m chunks and the given table; an optional designer-placed chunk
+  // at `fixedAt`.
+  void MakeLevel(const std::string& table, const char* fixedChunk = nullptr, Vector3 fixedAt = {}) {
+    AddChunk("t/a");
+    AddChunk("t/b");
+    AddChunk("t/fixed", true);
+    json children = json::array();
+    json city = {{"name", "City"},
+                 {"components",
+                  {{{"type", "ChunkManager"},
+                    {"m_chuckCountInRadius", 1},
+                    {"m_chunkSize", 20.0},
+                    {"m_buildNavigation", navigation}}}}};
+    if (fixedChunk)
+      city["children"] = {{{"template", fixedChunk},
+                           {"name", "Designer Chunk"},
+                           {"position", {fixedAt.x, 0, fixedAt.z}},
+                           {"rotation", {0, 100, 0}}}};
+    host.templates().Add("t/level",
+                         {{"name", "Level"},
+                          {"components",
+                           {{{"type", "Level"}, {"chunkManager", {{"ref", "City"}}}, {"worldChunkInfo", {{"ref", ""}}}},
+                            {{"type", "WorldChunkInfo"}, {"possibleChunkArray", json::parse(table)}}}},
+                          {"children", {city, {{"name", "Car"}, {"tag", "Player"}}}}});
+    host.templates().Validate();
+    level = host.templates().Instantiate("t/level");
+    car = level->transform().Find("Car");
+    manager = level->GetComponentInChildren<ChunkManager>();
+    updates = Listen(ChunkManager::OnChunksUpdate, [this](const std::vector<WaypointManager*>& l) {
+      ++updateCount;
+      lists.insert(&l);
+      lastSize = l.size();
+    });
+    Step();
+  }
+  std::set<std::pair<int, int>> Cells() const {
+    std::set<std::pair<int, int>> s;
+    for (auto& c : manager->chunks())
+      if (c && c->sceneObject().activeSelf()) s.insert({c->chunkIndex.x, c->chunkIndex.y});
+    return s;
+  }
+
+  bool navigation = false;
+  SceneObject* level = nullptr;
+  Transform* car = nullptr;
+  ChunkManager* manager = nullptr;
+  ScopedSubscription updates;
+  int updateCount = 0;
+  size_t lastSize = 0;
+  std::set<const void*> lists;
+};
+
+TEST_F(ChunkManagerTest, AOneCellMoveWithRadiusOneTradesTheTrailingColumnAndKeepsTheOtherSix) {
+  MakeLevel(R"([{"chunk": "t/a", "proba": 1}, {"chunk": "t/b", "proba": 1}])");
+  ASSERT_EQ(manager->chunks().size(), 9u);
+  EXPECT_EQ(updateCount, 0) << "the first square raises only the generated event";
+  std::map<std::pair<int, int>, Chunk*> before;
+  for (auto& c : manager->chunks()) before[{c->chunkIndex.x, c->chunkIndex.y}] = c.get();
+  car->SetPosition({20, 0, 0});
+  Step(2);
+  EXPECT_EQ(updateCount, 1);
+  EXPECT_EQ(manager->curentChunkIndex, (ChunkCell{1, 0}));
+  std::set<std::pair<int, int>> want;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = -1; j <= 1; ++j) want.insert({i, j});
+  EXPECT_EQ(Cells(), want);
+  int kept = 0, created = 0;
+  for (auto& c : manager->chunks()) {
+    auto it = before.find({c->chunkIndex.x, c->chunkIndex.y});
+    (it != before.end() && it->second == c.get() ? kept : created)++;
+  }
+  EXPECT_EQ(kept, 6);
+  EXPECT_EQ(created, 3);
+  int destroyed = 0;
+  for (auto& [cell, c] : before) destroyed += cell.first == -1 ? 1 : 0;
+  EXPECT_EQ(destroyed, 3);
+  for (auto& c : manager->chunks()) {
+    EXPECT_TRUE(c->yaw == 0 || c->yaw == 90 || c->yaw == 180);
+    EXPECT_EQ(c->transform().position(), Vector3(20.0f * c->chunkIndex.x, 0, 20.0f * c->chunkIndex.y));
+  }
+  EXPECT_EQ(lastSize, 9u) << "every loaded chunk's waypoint manager";
+  // Standing still changes nothing; the list handed out is the manager's own, reused.
+  car->SetPosition({40, 0, 0});
+  Step(2);
+  car->SetPosition({39, 0, 1});
+  Step(2);
+  EXPECT_EQ(updateCount, 2);
+  EXPECT_EQ(lists.size(), 1u);
+}
+
+TEST_F(ChunkManagerTest, ADesignerPlacedChunkSnapsToItsCellHidesWhenLeftAndComesBackWithoutADuplicate) {
+  MakeLevel(R"([{"chunk": "t/a", "proba": 1}])", "t/fixed", {3, 0, -2});
+  Chunk* fixed = nullptr;
+  for (auto& c : manager->chunks())
+    if (c->fixedChunk) fixed = c.get();
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->chunkIndex, (ChunkCell{0, 0}));
+  EXPECT_EQ(fixed->transform().position(), Vector3(0, 0, 0));
+  EXPECT_EQ(fixed->yaw, 90) << "100 degrees snaps to the nearest quarter turn";
+  EXPECT_EQ(manager->chunks().size(), 9u);
+  car->SetPosition({40, 0, 0});
+  Step(2);
+  EXPECT_FALSE(fixed->sceneObject().activeSelf());
+  EXPECT_EQ(manager->chunks().size(), 10u) << "hidden, not destroyed";
+  car->SetPosition({0, 0, 0});
+  Step(2);
+  EXPECT_TRUE(fixed->sceneObject().activeSelf());
+  int atOrigin = 0;
+  for (auto& c : manager->chunks()) atOrigin += c->chunkIndex == ChunkCell{0, 0} ? 1 : 0;
+  EXPECT_EQ(atOrigin, 1);
+  EXPECT_EQ(Cells().size(), 9u);
+}
+
+TEST_F(ChunkManagerTest, AnEmptyOrAllZeroTableFallsBackToTheDefaultChunk) {
+  for (const char* table : {"[]", R"([{"chunk": "t/a", "proba": 0}])"}) {
+    ApplicationManager::assets().defaultChunk = {"t/b"};
+    navigation = false;
+    MakeLevel(table);
+    for (auto& c : manager->chunks()) EXPECT_EQ(c->templateId, "t/b") << table;
+    Destroy(level);
+    Step();
+  }
+}
+
+TEST_F(ChunkManagerTest, CrossingCellsAddsAndRemovesTilesAndNeverBakesATemplateTurnTwice) {
+  navigation = true;
+  MakeLevel(R"([{"chunk": "t/a", "proba": 1}])");
+  EXPECT_EQ(NavMesh::tileCount(), 9);
+  std::set<int> turns;
+  auto seen = [&] {
+    for (auto& c : manager->chunks()) turns.insert(c->yaw);
+  };
+  seen();
+  EXPECT_EQ(manager->navigationBakes(), int(turns.size())) << "one bake per turn of the one template";
+  for (float x : {20.0f, 40.0f, 60.0f, 40.0f, 0.0f, 0.0f, 20.0f}) {
+    car->SetPosition({x, 0, x == 0.0f ? 40.0f : 0.0f});
+    Step(2);
+    seen();
+    EXPECT_EQ(NavMesh::tileCount(), 9);
+    EXPECT_EQ(manager->navigationBakes(), int(turns.size()));
+  }
+  // A later run (a new manager, the memory cache forgotten) reads the tiles from the folder.
+  Destroy(level);
+  Step();
+  ChunkTileCache::ForgetMemory();
+  MakeLevel(R"([{"chunk": "t/a", "proba": 1}])");
+  EXPECT_EQ(manager->navigationBakes(), 0);
+  EXPECT_EQ(NavMesh::tileCount(), 9);
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1.0f));
+  EXPECT_FALSE(NavMesh::SamplePosition({80, 0, 0}, hit, 1.0f)) << "a tile that left is gone";
+}
+
+TEST_F(ChunkManagerTest, TheThemeSetsTheSkyAndFogAndTellsItsListeners) {
+  SceneObject* o = host.world().CreateObject("Theme");
+  ThemeManager* t = o->AddComponent<ThemeManager>();
+  t->m_skies = {{"day", Color{0.1f, 0.2f, 0.9f, 1}, Color{0.8f, 0.8f, 0.9f, 1}, "builtin:clouds"},
+                {"dusk", Color{0.2f, 0.1f, 0.2f, 1}, Color{0.5f, 0.4f, 0.3f, 1}, "builtin:clouds"}};
+  const ThemeProfile* heard = nullptr;
+  auto sub = Listen(ThemeManager::onSetupTheme, [&](const ThemeProfile& p) { heard = &p; });
+  ThemeProfile zombie{"dusk", true, Color{0.35f, 0.42f, 0.3f, 1}};
+  t->ApplyTheme(zombie);
+  RenderSettings& rs = RenderSettings::Current();
+  ASSERT_TRUE(rs.skybox);
+  EXPECT_EQ(rs.skybox->GetColor("_Color"), (Color{0.2f, 0.1f, 0.2f, 1}));
+  EXPECT_TRUE(rs.fog);
+  EXPECT_EQ(rs.fogColor, zombie.fogColor);
+  EXPECT_EQ(heard, &zombie);
+  t->ApplyTheme(ThemeProfile{"day", false, {}});
+  EXPECT_FALSE(rs.fog);
+  EXPECT_EQ(rs.skybox->GetColor("_Color"), (Color{0.1f, 0.2f, 0.9f, 1}));
+  RenderSettings::Reset();
+}
+
+}  // namespace
+}  // namespace Nubra::CityTest
