@@ -232,9 +232,10 @@ void ChunkManager::ReportUpdate() {
         a.push_back({{"cell", {c.cell.x, c.cell.y}}, {"template", c.templateId}, {"yaw", c.yaw}});
       return a;
     };
-    EventsFile::Write(
-        "chunks",
-        {{"cell", {curentChunkIndex.x, curentChunkIndex.y}}, {"added", list(m_added)}, {"removed", list(m_removed)}});
+    EventsFile::Write("chunks", {{"cell", {curentChunkIndex.x, curentChunkIndex.y}},
+                                 {"added", list(m_added)},
+                                 {"removed", list(m_removed)},
+                                 {"baked", m_bakes - m_reportedBakes}});
   }
   m_added.clear();
   m_removed.clear();

@@ -8,7 +8,25 @@
 namespace Platform {
 
 MeshRenderer::~MeshRenderer() {
-  if (std::erase(s_all, this) && m_static) MarkStaticDirty();
+  if (Unlist() && m_static) MarkStaticDirty();
+}
+
+// The list of live renderers changes by thousands when a city cell is crossed: each
+// renderer knows its slot, so joining and leaving cost the same whatever the list's size.
+void MeshRenderer::List() {
+  if (m_listIndex != kUnlisted) return;
+  m_listIndex = s_all.size();
+  s_all.push_back(this);
+}
+
+bool MeshRenderer::Unlist() {
+  if (m_listIndex == kUnlisted) return false;
+  MeshRenderer* last = s_all.back();
+  s_all[m_listIndex] = last;
+  last->m_listIndex = m_listIndex;
+  s_all.pop_back();
+  m_listIndex = kUnlisted;
+  return true;
 }
 
 Material& MeshRenderer::material() {
@@ -55,12 +73,12 @@ void MeshRenderer::OnCreate() {
 }
 
 void MeshRenderer::OnEnable() {
-  if (std::find(s_all.begin(), s_all.end(), this) == s_all.end()) s_all.push_back(this);
+  List();
   if (m_static) MarkStaticDirty();
 }
 
 void MeshRenderer::OnDisable() {
-  std::erase(s_all, this);
+  Unlist();
   if (m_static) MarkStaticDirty();
 }
 

@@ -52,9 +52,14 @@ class MeshRenderer : public Component {
   static void MarkStaticDirty() { ++s_staticVersion; }
 
  private:
+  static constexpr size_t kUnlisted = size_t(-1);
+  void List();
+  bool Unlist();  // false when it was not listed
+
   std::unique_ptr<Material> m_ownMaterial;
   std::shared_ptr<const Mesh> m_meshData;
   MaterialPropertyBlock m_block;
+  size_t m_listIndex = kUnlisted;  // slot in s_all
   static inline std::vector<MeshRenderer*> s_all;
   static inline uint64_t s_staticVersion = 1;
 };

@@ -72,7 +72,11 @@ class Palette:
 def building(objs, rng, pal, name, x0, z0, x1, z1, hmin, hmax):
     h = rng.uniform(hmin, hmax)
     c = pal.pick("facades")
-    objs.append(rect_box(name, x0, z0, x1, z1, KERB, KERB + h, c))
+    # The facade's checker (8 x 8 squares a tile) reads as rows of windows: one square for
+    # each 3 m of width and each 3.2 m floor.
+    body = rect_box(name, x0, z0, x1, z1, KERB, KERB + h, c, texture="builtin:checker",
+                    tiling=[round(max(x1 - x0, z1 - z0) / 24, 3), round(h / 25.6, 3)])
+    objs.append(body)
     # Roof edge and a rooftop box, a shade darker.
     dark = [v * 0.8 for v in c]
     objs.append(rect_box(name + " Roof", x0 - 0.3, z0 - 0.3, x1 + 0.3, z1 + 0.3, KERB + h, KERB + h + 0.5, dark,
@@ -80,13 +84,6 @@ def building(objs, rng, pal, name, x0, z0, x1, z1, hmin, hmax):
     if rng.random() < 0.6 and x1 - x0 > 6 and z1 - z0 > 6:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         objs.append(box(name + " Plant", [cx, KERB + h + 1.5, cz], [3, 2, 3], pal.pick("roofs"), collider=False))
-    # Rows of windows on the two long faces: dark strips read as floors from the play camera.
-    floors = int(h // 3.2)
-    wc = pal.pick("windows")
-    for f in range(1, floors):
-        y = KERB + f * 3.2
-        objs.append(box(f"{name} Windows {f}", [(x0 + x1) / 2, y, (z0 + z1) / 2],
-                        [x1 - x0 + 0.12, 1.2, z1 - z0 + 0.12], wc, collider=False))
 
 
 def lot_buildings(objs, rng, pal, name, x0, z0, x1, z1, hmin, hmax):
@@ -115,10 +112,9 @@ def lamp(objs, name, x, z, pal):
     objs.append({"name": name, "layer": "Default", "position": r3([x, KERB, z]), "components": [
         {"type": "BoxCollider", "m_size": [0.3, 6, 0.3], "m_center": [0, 3, 0]},
         {"type": "MeshRenderer", "m_mesh": "box", "m_color": [0.25, 0.26, 0.28], "m_size": [0.2, 6, 0.2],
-         "m_center": [0, 3, 0], "m_static": True}],
-        "children": [{"name": "Light", "position": [0, 6.1, 0], "components": [
-            {"type": "MeshRenderer", "m_mesh": "box", "m_color": [1.0, 0.93, 0.7], "m_size": [0.7, 0.25, 0.7],
-             "m_static": True}]}]})
+         "m_center": [0, 3, 0], "m_static": True},
+        {"type": "MeshRenderer", "m_mesh": "box", "m_color": [1.0, 0.93, 0.7], "m_size": [0.7, 0.25, 0.7],
+         "m_center": [0, 6.1, 0], "m_static": True}]})
 
 
 def tree(objs, rng, name, x, z, y=KERB):
@@ -127,10 +123,9 @@ def tree(objs, rng, name, x, z, y=KERB):
     objs.append({"name": name, "layer": "Default", "position": r3([x, y, z]), "components": [
         {"type": "BoxCollider", "m_size": [0.6, 3, 0.6], "m_center": [0, 1.5, 0]},
         {"type": "MeshRenderer", "m_mesh": "cylinder", "m_color": [0.4, 0.27, 0.15], "m_size": [0.45, 2.6, 0.45],
-         "m_center": [0, 1.3, 0], "m_static": True}],
-        "children": [{"name": "Crown", "position": r3([0, 2.4 + size / 2, 0]), "components": [
-            {"type": "MeshRenderer", "m_mesh": "sphere", "m_color": green, "m_size": r3([size, size * 0.9, size]),
-             "m_static": True}]}]})
+         "m_center": [0, 1.3, 0], "m_static": True},
+        {"type": "MeshRenderer", "m_mesh": "sphere", "m_color": green, "m_size": r3([size, size * 0.9, size]),
+         "m_center": r3([0, 2.4 + size / 2, 0]), "m_static": True}]})
 
 
 def bench(objs, name, x, z, yaw):
@@ -156,11 +151,15 @@ def build_chunk(layout, palette_spec):
     # Asphalt everywhere: the boulevard, the inner roads, and the ground under the blocks.
     objs.append(box("Road", [0, -0.5, 0], [S, 1, S], [0.23, 0.23, 0.25], layer="Ground", surface="Traffic"))
     # Dashed edge lines: with the neighbour's they make the boulevard's centre line.
-    for i in range(10):
-        t = -H + 4 + i * 8
-        for (x, z, sx, sz) in [(t, H - 0.15, 3, 0.3), (t, -H + 0.15, 3, 0.3), (H - 0.15, t, 0.3, 3),
-                               (-H + 0.15, t, 0.3, 3)]:
-            objs.append(box(f"Line {len(objs)}", [x, 0.01, z], [sx, 0.02, sz], [0.92, 0.88, 0.55], collider=False))
+    # One object a side, one renderer a dash.
+    for side, (ax, az, sx, sz) in {"N": (1, 0, 4, 0.3), "S": (1, 0, 4, 0.3), "E": (0, 1, 0.3, 4),
+                                   "W": (0, 1, 0.3, 4)}.items():
+        dx, dz = SIDES[side]
+        dashes = [{"type": "MeshRenderer", "m_mesh": "box", "m_color": [0.92, 0.88, 0.55],
+                   "m_size": [sx, 0.02, sz], "m_center": r3([ax * t, 0, az * t]), "m_static": True}
+                  for t in [-H + 20 / 3 + i * 40 / 3 for i in range(6)]]
+        objs.append({"name": "Lines " + side, "layer": "Default",
+                     "position": r3([dx * (H - 0.15), 0.01, dz * (H - 0.15)]), "components": dashes})
     # Inner roads.
     for a in arms:
         dx, dz = SIDES[a]
