@@ -202,10 +202,11 @@ json LevelSnapshot() {
 void CheckLevels(Host& host) {
   const std::string catalogue = (std::filesystem::path("app") / "catalogue.json").string();
   bool hasGame = false;
-  for (int i = 0; host.templates().Has("scene:Main/" + std::to_string(i)); ++i) {
-    const json* tree = host.templates().Tree("scene:Main/" + std::to_string(i));
-    if (tree && tree->dump().find("\"GameManager\"") != std::string::npos) hasGame = true;
-  }
+  for (const char* scene : {"MainScene", "Main"})
+    for (int i = 0; host.templates().Has("scene:" + std::string(scene) + "/" + std::to_string(i)); ++i) {
+      const json* tree = host.templates().Tree("scene:" + std::string(scene) + "/" + std::to_string(i));
+      if (tree && tree->dump().find("\"GameManager\"") != std::string::npos) hasGame = true;
+    }
   if (!hasGame) return;
   const auto& levels = ApplicationManager::assets().gameLevels;
   if (levels.empty())

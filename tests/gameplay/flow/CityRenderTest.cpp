@@ -65,10 +65,10 @@ std::pair<Image, Image> Shots(const Testing::ScratchFolder& dir, const std::stri
   s.replace(s.find("\"peopleMode\": \"Normal\""), 22, "\"peopleMode\": \"" + mode + "\"");
   std::ofstream(config) << s;
   // The start shot once the camera has blended to the start view.
-  json script = {{{"at", 1.6}, {"do", "screenshot"}, {"file", (dir / (mode + "-start.png")).string()}},
-                 {{"at", 1.8}, {"do", "start_game"}},
-                 {{"at", 3.8}, {"do", "screenshot"}, {"file", (dir / (mode + "-play.png")).string()}}};
-  auto r = CityTesting::RunGame(dir, mode, script, "--seconds 4 --data " + data.string());
+  json script = {{{"at", 3.1}, {"do", "screenshot"}, {"file", (dir / (mode + "-start.png")).string()}},
+                 {{"at", 3.3}, {"do", "start_game"}},
+                 {{"at", 5.3}, {"do", "screenshot"}, {"file", (dir / (mode + "-play.png")).string()}}};
+  auto r = CityTesting::RunGame(dir, mode, script, "--seconds 5.5 --data " + data.string());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.OfType("theme").at(0)["skybox"], mode == "Zombie" ? "sky_dusk" : "sky_day");
   Image start, play;

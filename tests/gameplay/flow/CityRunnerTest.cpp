@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "tests/gameplay/flow/CityRun.h"
@@ -16,11 +17,11 @@ TEST(CityRun, DrivingAcrossFiveCellsStreamsTheChunksAndTheCarNeverFallsThrough) 
   Testing::ScratchFolder dir("city-run");
   // The car drives itself east along the boulevard; teleports add a turn north and back.
   auto r = RunGame(dir, "run", json::parse(R"([
-    {"at": 0.5, "do": "start_game"},
-    {"at": 13.0, "do": "teleport", "x": 250, "z": 43.5},
-    {"at": 15.0, "do": "snapshot", "label": "end"}
+    {"at": 2, "do": "start_game"},
+    {"at": 14.5, "do": "teleport", "x": 250, "z": 43.5},
+    {"at": 16.5, "do": "snapshot", "label": "end"}
   ])"),
-                   "--seconds 15.5");
+                   "--seconds 17");
   ASSERT_EQ(r.exitCode, 0);
   auto updates = r.OfType("chunks");
   ASSERT_GE(updates.size(), 6u) << "the first square and at least five crossings";
@@ -63,13 +64,16 @@ TEST(CityRun, DrivingAcrossFiveCellsStreamsTheChunksAndTheCarNeverFallsThrough) 
 TEST(CityRun, ASecondRunReadsEveryNavigationTileFromTheCacheAndBakesNone) {
   Testing::ScratchFolder dir("city-cache");
   json script = json::parse(R"([
-    {"at": 0.5, "do": "start_game"},
-    {"at": 1.0, "do": "teleport", "x": 160, "z": -36.5},
-    {"at": 1.5, "do": "teleport", "x": 160, "z": 123.5},
-    {"at": 2.0, "do": "snapshot", "label": "end"}
+    {"at": 2, "do": "start_game"},
+    {"at": 2.5, "do": "teleport", "x": 160, "z": -36.5},
+    {"at": 3, "do": "teleport", "x": 160, "z": 123.5},
+    {"at": 3.5, "do": "snapshot", "label": "end"}
   ])");
-  auto first = RunGame(dir, "first", script, "--seconds 2.5", "save");
-  auto second = RunGame(dir, "second", script, "--seconds 2.5", "save");
+  auto first = RunGame(dir, "first", script, "--seconds 4");
+  // A fresh player on a machine that has the cache: the same start, the same draws.
+  std::filesystem::create_directories(dir / "second" / "cache");
+  std::filesystem::copy(dir / "first" / "cache" / "navtiles", dir / "second" / "cache" / "navtiles");
+  auto second = RunGame(dir, "second", script, "--seconds 4");
   ASSERT_EQ(first.exitCode, 0);
   ASSERT_EQ(second.exitCode, 0);
   int bakedFirst = 0, bakedSecond = 0;

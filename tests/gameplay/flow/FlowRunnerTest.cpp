@@ -18,32 +18,32 @@ json Analytics(const CityTesting::Run& r, const std::string& name, int nth = 0) 
 TEST(GameFlowRun, OneLevelFromStartToAReviveAndAWinSendsItsEventsOnce) {
   Testing::ScratchFolder dir("flow-run");
   auto r = RunGame(dir, "run", json::parse(R"([
-    {"at": 0.3, "do": "load_level"},
-    {"at": 0.3, "do": "load_level"},
-    {"at": 1.0, "do": "start_game"},
-    {"at": 1.2, "do": "kill", "count": 3},
-    {"at": 1.5, "do": "level_failed"},
-    {"at": 1.6, "do": "level_failed"},
-    {"at": 1.7, "do": "revive"},
-    {"at": 1.8, "do": "revive"},
-    {"at": 1.9, "do": "level_won"},
-    {"at": 2.0, "do": "snapshot", "label": "won"},
-    {"at": 2.2, "do": "load_level", "index": 0},
-    {"at": 2.6, "do": "kill"},
-    {"at": 2.7, "do": "snapshot", "label": "reloaded"},
-    {"at": 2.8, "do": "start_game"},
-    {"at": 2.9, "do": "level_won"},
-    {"at": 3.0, "do": "load_level", "index": 10},
-    {"at": 3.1, "do": "snapshot", "label": "end"}
+    {"at": 1.8, "do": "load_level"},
+    {"at": 1.8, "do": "load_level"},
+    {"at": 2.5, "do": "start_game"},
+    {"at": 2.7, "do": "kill", "count": 3},
+    {"at": 3, "do": "level_failed"},
+    {"at": 3.1, "do": "level_failed"},
+    {"at": 3.2, "do": "revive"},
+    {"at": 3.3, "do": "revive"},
+    {"at": 3.4, "do": "level_won"},
+    {"at": 3.5, "do": "snapshot", "label": "won"},
+    {"at": 3.7, "do": "load_level", "index": 0},
+    {"at": 4.1, "do": "kill"},
+    {"at": 4.2, "do": "snapshot", "label": "reloaded"},
+    {"at": 4.3, "do": "start_game"},
+    {"at": 4.4, "do": "level_won"},
+    {"at": 4.5, "do": "load_level", "index": 10},
+    {"at": 4.6, "do": "snapshot", "label": "end"}
   ])"),
-                   "--seconds 3.5");
+                   "--seconds 5");
   ASSERT_EQ(r.exitCode, 0);
   // The second load while the first runs is refused with an error line.
-  EXPECT_TRUE(r.Logged("'load_level' at 0.300000s failed: a level is already loading"));
+  EXPECT_TRUE(r.Logged("'load_level' at 1.800000s failed: a level is already loading"));
   EXPECT_EQ(r.OfType("level_loaded").size(), 3u) << "start, one of the two overlapping loads, index 0";
   // Revive is refused outside the end of a level.
-  EXPECT_TRUE(r.Logged("'revive' at 1.800000s failed: revive needs the EndGame state"));
-  EXPECT_TRUE(r.Logged("'load_level' at 3.000000s failed: 'index' must be a level index from 0 to 9"));
+  EXPECT_TRUE(r.Logged("'revive' at 3.300000s failed: revive needs the EndGame state"));
+  EXPECT_TRUE(r.Logged("'load_level' at 4.500000s failed: 'index' must be a level index from 0 to 9"));
 
   EXPECT_EQ(r.AnalyticsNames(),
             (std::vector<std::string>{"level_start", "level_00_start", "level_failed", "video_for_continue",
@@ -79,26 +79,26 @@ TEST(GameFlowRun, OneLevelFromStartToAReviveAndAWinSendsItsEventsOnce) {
 TEST(GameFlowRun, ReachingTheKillTargetAdvancesTheProgressionThenTheGameLoopsPastTheOnboarding) {
   Testing::ScratchFolder dir("flow-progress");
   auto r = RunGame(dir, "run", json::parse(R"([
-    {"at": 0.5, "do": "start_game"},
-    {"at": 0.6, "do": "kill", "count": 20},
-    {"at": 0.7, "do": "level_failed"},
-    {"at": 0.8, "do": "level_done"},
-    {"at": 0.9, "do": "snapshot", "label": "done"},
-    {"at": 1.0, "do": "load_level"},
-    {"at": 1.5, "do": "snapshot", "label": "next"},
-    {"at": 1.6, "do": "set_progression", "levelProgression": 10, "postGameLevelDoneCount": 9, "totalLevelDoneCount": 98},
-    {"at": 1.7, "do": "load_level"},
-    {"at": 2.2, "do": "start_game"},
-    {"at": 2.3, "do": "kill", "count": 90},
-    {"at": 2.4, "do": "level_won"},
-    {"at": 2.5, "do": "snapshot", "label": "looped"},
-    {"at": 2.55, "do": "load_level"},
-    {"at": 3.0, "do": "start_game"},
-    {"at": 3.1, "do": "level_failed"},
-    {"at": 3.2, "do": "level_done"},
-    {"at": 3.3, "do": "snapshot", "label": "lost"}
+    {"at": 2, "do": "start_game"},
+    {"at": 2.1, "do": "kill", "count": 20},
+    {"at": 2.2, "do": "level_failed"},
+    {"at": 2.3, "do": "level_done"},
+    {"at": 2.4, "do": "snapshot", "label": "done"},
+    {"at": 2.5, "do": "load_level"},
+    {"at": 3, "do": "snapshot", "label": "next"},
+    {"at": 3.1, "do": "set_progression", "levelProgression": 10, "postGameLevelDoneCount": 9, "totalLevelDoneCount": 98},
+    {"at": 3.2, "do": "load_level"},
+    {"at": 3.7, "do": "start_game"},
+    {"at": 3.8, "do": "kill", "count": 90},
+    {"at": 3.9, "do": "level_won"},
+    {"at": 4, "do": "snapshot", "label": "looped"},
+    {"at": 4.05, "do": "load_level"},
+    {"at": 4.5, "do": "start_game"},
+    {"at": 4.6, "do": "level_failed"},
+    {"at": 4.7, "do": "level_done"},
+    {"at": 4.8, "do": "snapshot", "label": "lost"}
   ])"),
-                   "--seconds 3.5");
+                   "--seconds 5");
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.Snapshot("done")["level"]["progression"], json({{"levelProgression", 1},
                                                               {"postGameLevelDoneCount", 0},
@@ -133,17 +133,17 @@ TEST(GameFlowRun, ReachingTheKillTargetAdvancesTheProgressionThenTheGameLoopsPas
 TEST(GameFlowRun, ThreatRisesWithKillsAndTheDebugCameraCyclesThroughItsOffsets) {
   Testing::ScratchFolder dir("flow-threat");
   auto r = RunGame(dir, "run", json::parse(R"([
-    {"at": 0.5, "do": "start_game"},
-    {"at": 0.6, "do": "kill", "count": 25},
-    {"at": 0.7, "do": "next_cam"},
-    {"at": 0.7, "do": "next_cam"},
-    {"at": 0.75, "do": "snapshot", "label": "two"},
-    {"at": 0.8, "do": "next_cam"},
-    {"at": 0.85, "do": "snapshot", "label": "close"},
-    {"at": 0.9, "do": "next_cam"},
-    {"at": 0.95, "do": "snapshot", "label": "back"}
+    {"at": 2, "do": "start_game"},
+    {"at": 2.1, "do": "kill", "count": 25},
+    {"at": 2.2, "do": "next_cam"},
+    {"at": 2.2, "do": "next_cam"},
+    {"at": 2.25, "do": "snapshot", "label": "two"},
+    {"at": 2.3, "do": "next_cam"},
+    {"at": 2.35, "do": "snapshot", "label": "close"},
+    {"at": 2.4, "do": "next_cam"},
+    {"at": 2.45, "do": "snapshot", "label": "back"}
   ])"),
-                   "--seconds 1");
+                   "--seconds 2.5");
   ASSERT_EQ(r.exitCode, 0);
   std::vector<int> at;
   for (const json& e : r.OfType("threat")) at.push_back(e["peopleKilled"]);

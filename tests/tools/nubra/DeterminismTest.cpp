@@ -32,7 +32,7 @@ json Summary(const std::vector<json>& events) {
 TEST(GameBinaryTest, TheSameSeedAndScriptGiveTheSameRun) {
   Testing::ScratchFolder dir("determinism");
   std::ofstream(dir / "script.json") << R"([
-    {"at": 0.5, "do": "start_game"},
+    {"at": 2.0, "do": "start_game"},
     {"at": 0.8, "do": "joystick", "x": 0.0, "y": 1.0},
     {"at": 2.0, "do": "joystick", "x": 0.9, "y": 0.4},
     {"at": 3.5, "do": "joystick", "x": -0.7, "y": 0.7},
