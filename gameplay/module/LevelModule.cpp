@@ -11,7 +11,6 @@
 #include "gameplay/chunks/ThemeManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
-#include "gameplay/flow/StartControl.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/roads/AgentFollower.h"
 #include "gameplay/roads/CarManager.h"
@@ -35,7 +34,6 @@ void RegisterLevelTypes(TypeRegistry& types) {
       .Field("CurrentCam", &GameManager::CurrentCam)
       .Field("m_cameraBrain", &GameManager::m_cameraBrain)
       .Field("m_loadAtStart", &GameManager::m_loadAtStart);
-  types.Register<StartControl>("StartControl");
   types.Register<Level>("Level")
       .Field("m_startVirtualCamera", &Level::m_startVirtualCamera)
       .Field("m_levelVirtualCamera", &Level::m_levelVirtualCamera)
