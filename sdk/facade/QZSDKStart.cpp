@@ -25,6 +25,7 @@
 #include "sdk/facade/DeviceRegionMechanism.h"
 #include "sdk/facade/FirebaseRemoteConfig.h"
 #include "sdk/facade/QZSDK.h"
+#include "sdk/facade/TesterGUI.h"
 
 namespace Mireo::VidavIzudid {
 
@@ -86,16 +87,19 @@ void QZSDK::RunStartSequence() {
   m_hostWillDeinitialize = Listen(Core::WillDeinitialize, [self] {
     if (auto* sdk = self.get()) sdk->UnsubscribeConsent();
   });
-  // The tester overlay is a development tool that is not shipped in this build; its
-  // check of the first fetch outcome therefore only unsubscribes.
-  auto testerDone = [self] {
-    if (auto* sdk = self.get()) {
-      sdk->m_testerFetchSucceeded.Reset();
-      sdk->m_testerFetchFailed.Reset();
-    }
+  // The tester overlay, when the first successful fetch switches it on.
+  auto testerCheck = [self](bool fetched) {
+    QZSDK* sdk = self.get();
+    if (!sdk) return;
+    sdk->m_testerFetchSucceeded.Reset();
+    sdk->m_testerFetchFailed.Reset();
+    if (fetched && GetParameter("TESTER_GUI_ON") == "TRUE")
+      sdk->world().CreateObject(TesterGUI::kObjectName, &sdk->transform())->AddComponent<TesterGUI>();
   };
-  m_testerFetchSucceeded = Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent, testerDone);
-  m_testerFetchFailed = Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent, testerDone);
+  m_testerFetchSucceeded =
+      Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent, [testerCheck] { testerCheck(true); });
+  m_testerFetchFailed =
+      Listen(FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent, [testerCheck] { testerCheck(false); });
 }
 
 void QZSDK::LoadConfiguration() {

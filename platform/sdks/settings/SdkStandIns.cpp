@@ -98,6 +98,8 @@ nlohmann::json SdkStandIns::Describe() {
 
 void RegisterSdkStandInsModule(Host& host) {
   SdkStandIns::Install();
+  // A process that fails leaves its crash report for the next start.
+  CrashReportingStandIn::InstallTerminateHandler();
   host.options().Add("--sdk-settings", "FILE",
                      "how the outside SDK stand-ins answer: {\"mediation\": {\"fill\", \"latency\", \"revenue\", "
                      "\"watchToEnd\"}, \"attribution\": {\"conversion\"}, ...}",

@@ -143,3 +143,56 @@ TEST_F(RemoteConfigTest, NothingIsFetchedBeforeTheAnalyticsAnswer) {
 
 }  // namespace
 }  // namespace Mireo::VidavIzudid::Test
+
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdks/common/CallLog.h"
+#include "sdk/facade/TesterGUI.h"
+
+namespace Mireo::VidavIzudid::Test {
+namespace {
+
+TEST_F(RemoteConfigTest, TheTesterOverlayComesWithItsSwitchAndOpensOnTheCornerSequence) {
+  Start({RemoteConfigAnswer::Outcome::Success, 0, {{"TESTER_GUI_ON", "TRUE"}, {"TESTER_GUI_SEQUENCE", "TL, BR, TL"}}});
+  Step(3);
+  auto* gui = world->FindObjectOfType<TesterGUI>();
+  ASSERT_NE(gui, nullptr);
+  EXPECT_EQ(gui->sceneObject().name(), "TesterGUI");
+  EXPECT_EQ(gui->sequence(), (std::vector<std::string>{"TL", "BR", "TL"}));
+  Platform::Input::SetScreenSize({1000, 2000});
+  auto tap = [&](Platform::Vector2 p) {
+    Platform::Input::FeedPointerDown(p);
+    Platform::Input::FeedPointerUp(p);
+    Step();
+  };
+  tap({20, 1980});   // TL
+  tap({500, 1000});  // the middle breaks the sequence
+  tap({980, 20});    // BR
+  tap({20, 1980});
+  EXPECT_FALSE(gui->isOpen());
+  tap({20, 1980});
+  tap({980, 20});
+  tap({20, 1980});
+  EXPECT_TRUE(gui->isOpen());
+  // The interstitial button: after initialisation a request with nothing to show fails.
+  ASSERT_TRUE(QZSDK::initializationComplete);
+  Platform::ScreenRect r = TesterGUI::ButtonRect(1, {1000, 2000});
+  tap({r.x + 5, r.y + 5});
+  Step();
+  ASSERT_FALSE(gui->lastEvents().empty());
+  EXPECT_EQ(gui->lastEvents().back(), "interstitial failed");
+  Platform::DrawList2D list;
+  Platform::Renderer::onDraw2D().Invoke(*world, list);
+  EXPECT_FALSE(list.commands().empty()) << "the open overlay draws itself";
+
+  // Without the switch there is no overlay.
+  Platform::Destroy(&QZSDK::Instance()->sceneObject());
+  Step();
+  Testing::SdkProcess::Reset();
+  Start({RemoteConfigAnswer::Outcome::Success, 0, {{"TESTER_GUI_ON", "true"}}});
+  Step(3);
+  EXPECT_EQ(world->FindObjectOfType<TesterGUI>(), nullptr) << "the switch is the exact text TRUE";
+}
+
+}  // namespace
+}  // namespace Mireo::VidavIzudid::Test
