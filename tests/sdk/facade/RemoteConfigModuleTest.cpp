@@ -1,8 +1,12 @@
 // The remote-configuration module over the Java bridge: outcomes, flags, the JSON
-// receiver, devices without Google services and the refetch after the background.
+// receiver, devices without Google services, the refetch after the background, and the
+// tester overlay the remote configuration switches on.
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdks/nativeutils/NativeUtils.h"
+#include "sdk/facade/TesterGUI.h"
 #include "tests/sdk/facade/SdkTestSupport.h"
 
 namespace Mireo::VidavIzudid::Test {
@@ -143,11 +147,6 @@ TEST_F(RemoteConfigTest, NothingIsFetchedBeforeTheAnalyticsAnswer) {
 
 }  // namespace
 }  // namespace Mireo::VidavIzudid::Test
-
-#include "platform/input/Input.h"
-#include "platform/render/Renderer.h"
-#include "platform/sdks/common/CallLog.h"
-#include "sdk/facade/TesterGUI.h"
 
 namespace Mireo::VidavIzudid::Test {
 namespace {
