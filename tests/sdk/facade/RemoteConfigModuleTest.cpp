@@ -145,12 +145,6 @@ TEST_F(RemoteConfigTest, NothingIsFetchedBeforeTheAnalyticsAnswer) {
   EXPECT_EQ(QZSDK::GetRemoteParameter("K"), "1");
 }
 
-}  // namespace
-}  // namespace Mireo::VidavIzudid::Test
-
-namespace Mireo::VidavIzudid::Test {
-namespace {
-
 TEST_F(RemoteConfigTest, TheTesterOverlayComesWithItsSwitchAndOpensOnTheCornerSequence) {
   Start({RemoteConfigAnswer::Outcome::Success, 0, {{"TESTER_GUI_ON", "TRUE"}, {"TESTER_GUI_SEQUENCE", "TL, BR, TL"}}});
   Step(3);
