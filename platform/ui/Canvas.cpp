@@ -16,6 +16,20 @@ std::vector<Canvas*>& Live() {
   static std::vector<Canvas*> live;
   return live;
 }
+// Stable and allocation-free (std::stable_sort takes a buffer): the lists are short and
+// mostly sorted already, so an insertion sort is the cheaper one here.
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    T x = v[i];
+    size_t j = i;
+    while (j > 0 && less(x, v[j - 1])) {
+      v[j] = v[j - 1];
+      --j;
+    }
+    v[j] = x;
+  }
+}
 bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
@@ -38,7 +52,7 @@ void Canvas::OnDisable() { std::erase(Live(), this); }
 
 const std::vector<Canvas*>& Canvas::all() {
   auto& live = Live();
-  std::stable_sort(live.begin(), live.end(), [](Canvas* a, Canvas* b) { return a->m_sortOrder < b->m_sortOrder; });
+  InsertionSort(live, [](Canvas* a, Canvas* b) { return a->m_sortOrder < b->m_sortOrder; });
   return live;
 }
 
@@ -147,7 +161,7 @@ void Canvas::Batch() {
   }
   m_sorted.resize(items.size());
   for (uint32_t i = 0; i < m_sorted.size(); ++i) m_sorted[i] = i;
-  std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](uint32_t x, uint32_t y) {
+  InsertionSort(m_sorted, [&](uint32_t x, uint32_t y) {
     const UIDrawItem& a = items[x];
     const UIDrawItem& b = items[y];
     if (a.depth != b.depth) return a.depth < b.depth;
