@@ -1,7 +1,10 @@
 #include "ui/main/MoneyTopCanvas.h"
 
 #include "app/core/ApplicationManager.h"
-#include "gameplay/flow/GameFlowSeam.h"
+#include <algorithm>
+
+#include "gameplay/flow/GameManager.h"
+#include "gameplay/flow/Level.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/tween/Tweens.h"
 
@@ -56,12 +59,18 @@ void MoneyTopCanvas::ShakeHardDisplay() {
 void CurrencyCounterRivvo::OnStart() {
   if (m_text) m_textScale = m_text->transform().localScale();
   if (m_textShadow) m_shadowScale = m_textShadow->transform().localScale();
+  m_update = Listen(Level::onCurrencyUpdate, [this](int) {
+    GameManager* game = GameManager::Instance();
+    Level* level = game ? game->level() : nullptr;
+    OnCurrencyUpdate(level ? uint64_t(std::max(0, level->softCurrencyCollected)) : 0);
+  });
   OnCurrencyUpdate(0);
 }
 
 void CurrencyCounterRivvo::OnDestroy() {
   m_textTween.Kill();
   m_shadowTween.Kill();
+  m_update.Reset();
 }
 
 void CurrencyCounterRivvo::OnCurrencyUpdate(uint64_t collected) {

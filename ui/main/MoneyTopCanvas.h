@@ -28,7 +28,8 @@ class MoneyTopCanvas : public AUITopCanvas {
   Platform::ScopedSubscription m_soft, m_hard;
 };
 
-// The in-level money: "$" and the amount collected, punched at each change.
+// The in-level money: "$" and the amount the running level collected, punched at each
+// change of it.
 class CurrencyCounterRivvo : public Platform::Component {
  public:
   Platform::Ref<Platform::Text> m_text;
@@ -42,6 +43,7 @@ class CurrencyCounterRivvo : public Platform::Component {
  private:
   Platform::Vector3 m_textScale{1, 1, 1}, m_shadowScale{1, 1, 1};
   Platform::Tween m_textTween, m_shadowTween;
+  Platform::ScopedSubscription m_update;
 };
 
 }  // namespace Nubra

@@ -17,6 +17,7 @@
 #include "platform/window/WindowDriver.h"
 #include "ui/framework/TypeName.h"
 #include "ui/main/LeaveGamePopup.h"
+#include "ui/main/LogoFade.h"
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneManager.h"
 #include "ui/main/MainSceneUIManager.h"
@@ -163,6 +164,15 @@ void RegisterScreenTypes(TypeRegistry& t) {
       .Field("m_message", &ProcessingPopup::m_message)
       .Field("m_processIndicator", &ProcessingPopup::m_processIndicator)
       .Field("m_spinSpeed", &ProcessingPopup::m_spinSpeed);
+  t.Register<LogoFade>("LogoFade")
+      .Field("m_blockModal", &LogoFade::m_blockModal)
+      .Field("m_verticalRectTransform", &LogoFade::m_verticalRectTransform)
+      .Field("m_midHorizontalLayoutElement", &LogoFade::m_midHorizontalLayoutElement)
+      .Field("m_logoLayoutElement", &LogoFade::m_logoLayoutElement);
+  t.Register<LaunchGameFade>("LaunchGameFade")
+      .Field("m_img", &LaunchGameFade::m_img)
+      .Field("m_duration", &LaunchGameFade::m_duration)
+      .Field("m_delay", &LaunchGameFade::m_delay);
   t.Register<MoveAndFadeRectTransform>("MoveAndFadeRectTransform")
       .Field("m_canvasGroup", &MoveAndFadeRectTransform::m_canvasGroup)
       .Field("m_rectTfm", &MoveAndFadeRectTransform::m_rectTfm)
