@@ -13,7 +13,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 
@@ -99,6 +101,22 @@ void RegisterUITypes(TypeRegistry& t) {
       .Field("m_selectedSprite", &Selectable::m_selectedSprite)
       .Field("m_disabledSprite", &Selectable::m_disabledSprite);
   t.Register<Button>("Button").Inherit<Selectable>("Selectable");
+  t.Register<InputField>("InputField")
+      .Inherit<Selectable>("Selectable")
+      .Field("m_textComponent", &InputField::m_textComponent)
+      .Field("m_placeholder", &InputField::m_placeholder)
+      .Field("m_characterLimit", &InputField::m_characterLimit)
+      .Property("m_text", &InputField::text, &InputField::SetText);
+  t.Register<ScrollRect>("ScrollRect")
+      .Field("m_content", &ScrollRect::m_content)
+      .Field("m_viewport", &ScrollRect::m_viewport)
+      .Field("m_horizontal", &ScrollRect::m_horizontal)
+      .Field("m_vertical", &ScrollRect::m_vertical)
+      .Field("m_paging", &ScrollRect::m_paging)
+      .Field("m_pageSize", &ScrollRect::m_pageSize)
+      .Field("m_pageCount", &ScrollRect::m_pageCount)
+      .Field("m_snapDuration", &ScrollRect::m_snapDuration)
+      .Field("m_pageSwipeThreshold", &ScrollRect::m_pageSwipeThreshold);
 }
 
 void RegisterUIModule(Host& host) {

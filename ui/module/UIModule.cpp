@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 #include "platform/window/WindowDriver.h"
 #include "ui/framework/TypeName.h"
 #include "ui/main/LeaveGamePopup.h"
@@ -289,6 +290,28 @@ void RegisterScreensModule(Host& host) {
         },
         s["seconds"].get<float>());
   });
+  a.Register("type_text", "type {\"text\"} into the one visible text field named {\"name\"} (pressed, typed, done)",
+             [&host](const json& s) {
+               std::string name = StringField(s, "name", "type_text");
+               if (!s.contains("text") || !s["text"].is_string())
+                 throw std::invalid_argument("type_text needs a string 'text'");
+               std::vector<InputField*> all, found;
+               host.world().FindObjectsOfType(all);
+               for (InputField* f : all)
+                 if (f->sceneObject().name() == name && Visible(*f)) found.push_back(f);
+               if (found.size() != 1)
+                 throw std::invalid_argument("type_text '" + name + "': " + std::to_string(found.size()) +
+                                             " visible text fields have that name");
+               InputField& field = *found.front();
+               UIEventSystem::LayoutAll();
+               Vector2 p = field.GetComponent<RectTransform>()->screenCenter();
+               WindowInput::DispatchPointer({0, PointerPhase::Down, p});
+               WindowInput::DispatchPointer({0, PointerPhase::Up, p});
+               if (TouchKeyboard::focused() != &field)
+                 throw std::invalid_argument("type_text '" + name + "': the press did not open the keyboard for it");
+               TouchKeyboard::Type(s["text"].get<std::string>());
+               TouchKeyboard::Done();
+             });
   host.AddSnapshot("ui", [&host] { return Snapshot(host.world()); });
 }
 

@@ -1,4 +1,6 @@
 #include "platform/input/Joystick.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "tests/platform/ui/UIFixture.h"
 
 namespace Platform::Testing {
@@ -96,6 +98,94 @@ TEST_F(PointerRoutingTest, AButtonDestroyedDuringThePressIsForgotten) {
   Release(at);  // must not reach the destroyed button
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(stick->pressed());
+}
+
+}  // namespace
+}  // namespace Platform::Testing
+
+namespace Platform::Testing {
+namespace {
+
+class InputAndScrollTest : public UITest {};
+
+TEST_F(InputAndScrollTest, ATextFieldTakesTypedTextUpToItsLimitInCharacters) {
+  RectTransform* rt = Rect("Name", {0.5f, 0.5f}, {0, 0}, {400, 80});
+  rt->sceneObject().AddComponent<Image>();
+  auto* label = Rect("Text", {0.5f, 0.5f}, {0, 0}, {380, 60}, &rt->transform())->sceneObject().AddComponent<Text>();
+  auto* placeholder =
+      Rect("Placeholder", {0.5f, 0.5f}, {0, 0}, {380, 60}, &rt->transform())->sceneObject().AddComponent<Text>();
+  auto* field = rt->sceneObject().AddComponent<InputField>();
+  field->m_textComponent = label;
+  field->m_placeholder = placeholder;
+  field->m_characterLimit = 5;
+  std::string ended;
+  auto sub = Listen(field->onEndEdit, [&](const std::string& t) { ended = t; });
+  EXPECT_FALSE(TouchKeyboard::Type("x")) << "no field has the keyboard";
+  Layout();
+  Tap(rt->screenCenter());
+  ASSERT_EQ(TouchKeyboard::focused(), field);
+  TouchKeyboard::Type("Zoë\nWeller");  // line breaks dropped, five characters kept
+  EXPECT_EQ(field->text(), "ZoëWe");
+  EXPECT_EQ(label->text(), "ZoëWe");
+  EXPECT_FALSE(placeholder->enabled());
+  TouchKeyboard::Backspace();
+  TouchKeyboard::Backspace();
+  TouchKeyboard::Backspace();
+  EXPECT_EQ(field->text(), "Zo") << "back over the two-byte character whole";
+  TouchKeyboard::Done();
+  EXPECT_EQ(ended, "Zo");
+  EXPECT_EQ(TouchKeyboard::focused(), nullptr);
+  field->SetInteractable(false);
+  Tap(rt->screenCenter());
+  EXPECT_EQ(TouchKeyboard::focused(), nullptr);
+}
+
+TEST_F(InputAndScrollTest, AScrollViewPagesWithSwipesAndKeepsButtonsFromClickingOnADrag) {
+  RectTransform* viewport = Rect("Viewport", {0.5f, 0.5f}, {0, 0}, {600, 400});
+  viewport->sceneObject().AddComponent<Image>()->m_color = Color::clear();
+  viewport->sceneObject().AddComponent<RectMask>();
+  RectTransform* content = Rect("Content", {0, 1}, {0, 0}, {1800, 400}, &viewport->transform(), {0, 1});
+  Button* item = MakeButton("Item", {0, 0}, {200, 100}, &content->transform());
+  item->GetComponent<RectTransform>()->m_anchorMin = item->GetComponent<RectTransform>()->m_anchorMax = {0.1667f, 0.5f};
+  int clicks = 0;
+  auto sub = Listen(item->onClick, [&] { ++clicks; });
+  auto* scroll = viewport->sceneObject().AddComponent<ScrollRect>();
+  scroll->m_content = content;
+  scroll->m_viewport = viewport;
+  scroll->m_paging = true;
+  scroll->m_pageCount = 3;
+  Layout();
+  Vector2 at = item->GetComponent<RectTransform>()->screenCenter();
+  // A swipe to the left that starts on the button: the next page, and no click.
+  Press(at);
+  Move(at + Vector2{-150, 0});
+  Move(at + Vector2{-250, 0});
+  Release(at + Vector2{-250, 0});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(scroll->currentPage(), 1);
+  Step(30);
+  EXPECT_NEAR(content->anchoredPosition().x, -600, 0.5f);
+  // A short drag goes back to where it was.
+  Vector2 mid{360, 640};
+  Press(mid);
+  Move(mid + Vector2{40, 0});
+  Release(mid + Vector2{40, 0});
+  Step(30);
+  EXPECT_EQ(scroll->currentPage(), 1);
+  EXPECT_NEAR(content->anchoredPosition().x, -600, 0.5f);
+  // Pages by index stay within the pages there are; the content never leaves its bounds.
+  scroll->GoToPage(7, true);
+  EXPECT_EQ(scroll->currentPage(), 2);
+  EXPECT_NEAR(content->anchoredPosition().x, -1200, 0.5f);
+  Press(mid);
+  Move(mid + Vector2{-500, 0});
+  EXPECT_NEAR(content->anchoredPosition().x, -1200, 0.5f);
+  Release(mid + Vector2{-500, 0});
+  // A tap without a drag still clicks.
+  scroll->GoToPage(0, true);
+  Layout();
+  Tap(item->GetComponent<RectTransform>()->screenCenter());
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

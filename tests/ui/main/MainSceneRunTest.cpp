@@ -104,6 +104,23 @@ TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
       SIZE_MAX);
 }
 
+TEST(MainSceneRunTest, AHeldButtonStaysPressedForItsTimeAndClicksOnRelease) {
+  Testing::ScratchFolder dir("ui-main-hold");
+  auto events = RunGame(dir, "hold", R"([
+    {"at": 2.5, "do": "hold", "name": "StartButton", "seconds": 0.6},
+    {"at": 2.8, "do": "snapshot"},
+    {"at": 3.5, "do": "snapshot"}
+  ])");
+  auto snapshots = OfType(events, "snapshot");
+  ASSERT_GE(snapshots.size(), 2u);
+  ASSERT_EQ(snapshots[0]["ui"]["buttons"].size(), 1u);
+  EXPECT_EQ(snapshots[0]["ui"]["buttons"][0]["state"], "pressed");
+  EXPECT_NE(
+      IndexOf(events, [](const json& e) { return e.value("type", "") == "analytics" && e["name"] == "level_start"; }),
+      SIZE_MAX);
+  EXPECT_TRUE(snapshots[1]["ui"]["buttons"].empty());
+}
+
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
