@@ -4,6 +4,7 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
 #include "ui/framework/AUITopCanvas.h"
+#include "ui/framework/MoveAndFadeRectTransform.h"
 #include "ui/widgets/CurrencyCounter.h"
 
 namespace Nubra {
@@ -26,6 +27,16 @@ class MoneyTopCanvas : public AUITopCanvas {
  private:
   bool HardActive() const;
   Platform::ScopedSubscription m_soft, m_hard;
+};
+
+// The options buttons at the top of the menus, moved to their shown or hidden place.
+class OptionsTopCanvas : public AUITopCanvas {
+ public:
+  Platform::Ref<MoveAndFadeRectTransform> m_posLerp;
+  void SetVisible(bool visible) override {
+    m_visible = visible;
+    if (MoveAndFadeRectTransform* p = m_posLerp.get()) p->SetVisible(visible, false);
+  }
 };
 
 // The in-level money: "$" and the amount the running level collected, punched at each

@@ -16,6 +16,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/window/WindowDriver.h"
+#include "ui/framework/AInfoPopup.h"
+#include "ui/framework/MoveScaleFadeRectTfm.h"
 #include "ui/framework/TypeName.h"
 #include "ui/main/LeaveGamePopup.h"
 #include "ui/main/LogoFade.h"
@@ -165,6 +167,34 @@ void RegisterScreenTypes(TypeRegistry& t) {
       .Field("m_message", &ProcessingPopup::m_message)
       .Field("m_processIndicator", &ProcessingPopup::m_processIndicator)
       .Field("m_spinSpeed", &ProcessingPopup::m_spinSpeed);
+  t.Register<OptionsTopCanvas>("OptionsTopCanvas").Field("m_posLerp", &OptionsTopCanvas::m_posLerp);
+  t.RegisterBase<AInfoPopup>("AInfoPopup")
+      .Inherit<AClosablePopup>("AClosablePopup")
+      .Field("m_modalImg", &AInfoPopup::m_modalImg)
+      .Field("m_mainContainerRectTfm", &AInfoPopup::m_mainContainerRectTfm)
+      .Field("m_showCurve", &AInfoPopup::m_showCurve)
+      .Field("m_openPS", &AInfoPopup::m_openPS);
+  t.Register<MoveScaleFadeRectTfm>("MoveScaleFadeRectTfm")
+      .Field("m_canvasGroup", &MoveScaleFadeRectTfm::m_canvasGroup)
+      .Field("m_rectTfm", &MoveScaleFadeRectTfm::m_rectTfm)
+      .Field("m_easeType", &MoveScaleFadeRectTfm::m_easeType)
+      .Field("m_duration", &MoveScaleFadeRectTfm::m_duration)
+      .Setter("posesArray", [](MoveScaleFadeRectTfm& m, const json& j, RefResolver& r) {
+        if (!j.is_array()) throw FieldError("expected an array of states");
+        m.posesArray.clear();
+        for (const json& s : j) {
+          if (!s.is_object()) throw FieldError("each state must be an object");
+          RectTfmSnapInfo info;
+          if (s.contains("stateName")) FieldCodec<std::string>::Decode(s["stateName"], info.stateName, r);
+          if (s.contains("anchoredPosition"))
+            FieldCodec<Vector2>::Decode(s["anchoredPosition"], info.anchoredPosition, r);
+          if (s.contains("anchorMin")) FieldCodec<Vector2>::Decode(s["anchorMin"], info.anchorMin, r);
+          if (s.contains("anchorMax")) FieldCodec<Vector2>::Decode(s["anchorMax"], info.anchorMax, r);
+          if (s.contains("scale")) FieldCodec<float>::Decode(s["scale"], info.scale, r);
+          if (s.contains("alpha")) FieldCodec<float>::Decode(s["alpha"], info.alpha, r);
+          m.posesArray.push_back(std::move(info));
+        }
+      });
   t.Register<LogoFade>("LogoFade")
       .Field("m_blockModal", &LogoFade::m_blockModal)
       .Field("m_verticalRectTransform", &LogoFade::m_verticalRectTransform)

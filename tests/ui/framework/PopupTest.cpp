@@ -1,5 +1,7 @@
 // Popups: one active, the queue, closing order, the back key and the processing popup.
 #include "tests/ui/UITestSupport.h"
+#include "ui/framework/AInfoPopup.h"
+#include "ui/framework/MoveScaleFadeRectTfm.h"
 #include "ui/main/MainSceneUIManager.h"
 
 namespace Nubra::Test {
@@ -155,6 +157,59 @@ TEST_F(PopupTest, ClosingAConfirmPopupAnyWayCountsAsDecliningOnce) {
   ui->CloseActivePopup(false);
   StepSeconds(0.5);
   EXPECT_EQ(closed, 1);
+}
+
+class GiftInfoPopup : public AInfoPopup {};
+
+// The backdrop keeps its designer colour: it fades in to it and out to transparent, and
+// the container scales in and out.
+TEST_F(PopupTest, AnInfoPopupDarkensTheScreenToItsDesignerColourAndScalesItsContainerIn) {
+  SceneObject* uiRoot = CanvasRoot("InfoUI");
+  auto* info = MakePopup<GiftInfoPopup>(uiRoot, "Info");
+  SceneObject* backdrop = Child("Backdrop", &info->transform());
+  auto* modal = backdrop->AddComponent<Image>();
+  modal->m_color = {0.05f, 0.05f, 0.1f, 0.7f};
+  SceneObject* container = Child("Window", &info->transform(), {0, 0}, {500, 400}, false);
+  info->m_modalImg = modal;
+  info->m_mainContainerRectTfm = container->GetComponent<RectTransform>();
+  auto* infoUI = uiRoot->AddComponent<MainSceneUIManager>();
+  infoUI->m_popups = {info};
+  uiRoot->SetActive(true);
+  infoUI->OpenPopup<GiftInfoPopup>();
+  EXPECT_FLOAT_EQ(modal->color().a, 0.0f);
+  EXPECT_EQ(container->transform().localScale(), Vector3::zero());
+  StepSeconds(0.6);
+  EXPECT_NEAR(modal->color().a, 0.7f, 1e-4f);
+  EXPECT_NEAR(container->transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_TRUE(info->CanClick());
+  infoUI->ClosePopup<GiftInfoPopup>();
+  StepSeconds(0.2);
+  EXPECT_LT(modal->color().a, 0.7f);
+  StepSeconds(0.3);
+  EXPECT_FALSE(info->sceneObject().activeSelf());
+  EXPECT_EQ(info->modalColor(), (Color{0.05f, 0.05f, 0.1f, 0.7f}));
+}
+
+TEST_F(PopupTest, ARectAnimatorMovesBetweenItsNamedStates) {
+  SceneObject* o = Child("Card", &root->transform(), {0, 0}, {200, 200}, false);
+  auto* group = o->AddComponent<CanvasGroup>();
+  auto* anim = o->AddComponent<MoveScaleFadeRectTfm>();
+  anim->m_rectTfm = o->GetComponent<RectTransform>();
+  anim->m_canvasGroup = group;
+  anim->posesArray = {{"hidden", {0, -600}, {0.5f, 0}, {0.5f, 0}, 0.5f, 0},
+                      {"shown", {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, 1, 1}};
+  anim->SetNewPos(0, true);
+  EXPECT_TRUE(anim->IsVisible());  // index 0
+  EXPECT_FLOAT_EQ(group->alpha(), 0);
+  EXPECT_EQ(anim->m_rectTfm->anchorMin(), (Vector2{0.5f, 0}));
+  anim->SetNewPos(1, false);
+  StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(group->alpha(), 1);
+  EXPECT_NEAR(anim->m_rectTfm->anchoredPosition().y, 0, 1e-3f);
+  EXPECT_NEAR(anim->m_rectTfm->anchorMax().y, 0.5f, 1e-4f);
+  EXPECT_NEAR(o->transform().localScale().x, 1, 1e-4f);
+  anim->SetNewPos(5, false);  // no such state
+  EXPECT_EQ(anim->currentIndex(), 1);
 }
 
 }  // namespace
