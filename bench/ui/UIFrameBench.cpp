@@ -64,8 +64,9 @@ int Run(Result& r, const fs::path& dir, Platform::Vector2 screen) {
   std::string data = std::string(NUBRA_SOURCE_DIR) + "/data";
   std::string frames = std::to_string(kSettleFrames + 5);
   std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
-  std::vector<std::string> args = {"nubra", "--headless", "--data", data, "--save-dir", (dir / "save").string(),
-                                   "--frames", frames, "--screen-size", size};
+  std::vector<std::string> args = {
+      "nubra",    "--headless", "--data",        data, "--save-dir", (dir / "save").string(),
+      "--frames", frames,       "--screen-size", size};
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
   return host.Run(static_cast<int>(argv.size()), argv.data());

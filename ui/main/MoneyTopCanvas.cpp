@@ -1,7 +1,7 @@
 #include "ui/main/MoneyTopCanvas.h"
 
-#include "app/core/ApplicationManager.h"
 #include <algorithm>
+#include "app/core/ApplicationManager.h"
 
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"

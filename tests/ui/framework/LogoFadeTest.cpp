@@ -65,7 +65,8 @@ TEST_F(LogoFadeTest, TheWindowGrowsFromACoveredScreenToTheWholeScreenAndTheEffec
   EXPECT_TRUE(Covered({360, 640}));
   EXPECT_TRUE(Covered({10, 10}));
   bool done = false;
-  effect->FadeOut(0.5f, [&] { done = true; }, false);
+  effect->FadeOut(
+      0.5f, [&] { done = true; }, false);
   StepSeconds(0.25);
   EXPECT_GT(effect->iconSize(), 0.0f);
   EXPECT_LT(effect->iconSize(), effect->GetTargetScale());
@@ -75,7 +76,8 @@ TEST_F(LogoFadeTest, TheWindowGrowsFromACoveredScreenToTheWholeScreenAndTheEffec
   EXPECT_FALSE(effect->sceneObject().activeSelf());
   // Fading in closes the window again and keeps the cover.
   done = false;
-  effect->FadeIn(0.5f, [&] { done = true; }, true);
+  effect->FadeIn(
+      0.5f, [&] { done = true; }, true);
   StepSeconds(0.6);
   EXPECT_TRUE(done);
   EXPECT_FLOAT_EQ(effect->iconSize(), 0.0f);
