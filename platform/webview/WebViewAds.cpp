@@ -119,10 +119,10 @@ WebViewAdSettings WebViewAds::settings() {
 
 JavaObject WebViewAds::CreateListener(EventFn onEvent) {
   std::lock_guard lock(S().mutex);
-  int64_t id = S().nextListener++;
-  S().listeners[id] = std::move(onEvent);
   // Proxy ids count down from the top so they never meet the bridge's own objects.
-  return JavaObject{INT64_MAX - id, ListenerInterface};
+  int64_t id = INT64_MAX - S().nextListener++;
+  S().listeners[id] = std::move(onEvent);
+  return JavaObject{id, ListenerInterface};
 }
 
 void WebViewAds::SetEventEntry(Kind kind, EventFn entry) {
