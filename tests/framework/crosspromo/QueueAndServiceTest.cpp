@@ -273,3 +273,30 @@ TEST_F(ServiceTest, ConfigurationErrorsLeaveTheServiceWithoutAds) {
 
 }  // namespace
 }  // namespace CrossPromoTests
+
+namespace CrossPromoTests {
+namespace {
+
+TEST_F(ServiceTest, AWarmStartDownloadsNoMediaAndAsksForTheQueueOnce) {
+  Start();
+  ASSERT_TRUE(FramesUntil([&] { return service()->GetAdUnitController(AdUnit::Rewarded).IsAvailable(); }));
+  ASSERT_TRUE(Settle());
+  auto cold = stats();
+  int coldMedia = 0;
+  for (auto& [file, n] : cold.mediaRequests) coldMedia += n;
+  EXPECT_GT(coldMedia, 0);
+
+  // The next start of the game: same disk, fresh process state.
+  Core::Reset();
+  Start();
+  ASSERT_TRUE(FramesUntil([&] { return service()->IsAdAvailable(AdUnit::Rewarded); }));
+  ASSERT_TRUE(Settle());
+  auto warm = stats();
+  EXPECT_EQ(warm.queueRequests, cold.queueRequests + 1);
+  EXPECT_EQ(warm.mediaRequests, cold.mediaRequests) << "every prewarmed file came from the cache";
+  EXPECT_TRUE(service()->IsAdAvailable(AdUnit::Interstitial));
+  EXPECT_TRUE(service()->IsAdAvailable(AdUnit::Banner));
+}
+
+}  // namespace
+}  // namespace CrossPromoTests
