@@ -218,6 +218,7 @@ TEST_F(EmbeddedSquareTest, ASecondClickWhileTheFirstRunsDoesNothing) {
   auto square = service()->GetAd<EmbeddedSquare>();
   ASSERT_TRUE(square);
   square->Show(&texture, host, [](EmbeddedSquare&) {});
+  Frames(1);
   int clicked = 0;
   auto sub = Platform::Listen(square->Clicked, [&] { ++clicked; });
   square->Click();

@@ -21,7 +21,7 @@ TEST(HttpConnectionLimitTest, ManyTransfersToASmallServerAllComplete) {
     int now = ++inHandler;
     for (int p = peak.load(); now > p && !peak.compare_exchange_weak(p, now);) {
     }
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
     --inHandler;
     res.set_content("done", "text/plain");
   });
@@ -29,13 +29,13 @@ TEST(HttpConnectionLimitTest, ManyTransfersToASmallServerAllComplete) {
   std::thread serving([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(1ms);
 
-  constexpr int kTransfers = 20;
+  constexpr int kTransfers = 40;
   Platform::HttpClient client;
   std::mutex mutex;
   std::condition_variable cv;
   int done = 0, ok = 0;
   for (int i = 0; i < kTransfers; ++i)
-    client.Start({.url = "http://127.0.0.1:" + std::to_string(port) + "/slow", .inactivityTimeout = 350ms}, nullptr,
+    client.Start({.url = "http://127.0.0.1:" + std::to_string(port) + "/slow", .inactivityTimeout = 300ms}, nullptr,
                  [&](Platform::HttpResult r) {
                    std::lock_guard lock(mutex);
                    ++done;
