@@ -81,8 +81,13 @@ void Fixture::SetUp() {
 
 void Fixture::TearDown() {
   server->ReleaseStalls();
-  Platform::HttpClient::Default().Shutdown();
-  ThreadUtility::InvokeAwaitingCallbacks();
+  // Work still in flight ends first: a cancelled impression may try again, which the next
+  // round cancels, so nothing waits on a transfer that will never report.
+  for (int round = 0; round < 10; ++round) {
+    Platform::HttpClient::Default().Shutdown();
+    ThreadUtility::InvokeAwaitingCallbacks();
+    if (Platform::HttpClient::Default().activeTransfers() == 0) break;
+  }
   Core::Reset();
   Platform::JavaBridge::Reset();
   Platform::WebViewAds::Reset();

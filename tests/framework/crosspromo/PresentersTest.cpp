@@ -25,7 +25,9 @@ class PresentersTest : public Fixture {
     ASSERT_TRUE(FramesUntil([&] { return service()->GetAdUnitController(AdUnit::Rewarded).IsAvailable(); }));
     ASSERT_TRUE(Settle());
   }
-  void Watch(IAd& ad, std::vector<std::string>& log) {
+  void Watch(const std::shared_ptr<IAd>& watched, std::vector<std::string>& log) {
+    IAd& ad = *watched;
+    alive.push_back(watched);
     subs.push_back(Platform::Listen(ad.Shown, [&log] { log.push_back("Shown"); }));
     subs.push_back(Platform::Listen(ad.ShowFailed, [&log] { log.push_back("ShowFailed"); }));
     subs.push_back(Platform::Listen(ad.Hidden, [&log] { log.push_back("Hidden"); }));
@@ -36,6 +38,8 @@ class PresentersTest : public Fixture {
     Frames(1);
   }
   size_t Calls(const char* cls, const char* method) { return Platform::JavaBridge::CallsTo(cls, method).size(); }
+  // The presenters outlive the subscriptions to their events.
+  std::vector<std::shared_ptr<IAd>> alive;
   std::vector<Platform::ScopedSubscription> subs;
 };
 
@@ -44,7 +48,7 @@ TEST_F(PresentersTest, ABannerShownHiddenAndShownAgainCountsOneImpression) {
   ASSERT_TRUE(banner);
   EXPECT_EQ(banner->identifier().size(), 36u);
   std::vector<std::string> log;
-  Watch(*banner, log);
+  Watch(banner, log);
   banner->Show();
   Native("shown", banner->identifier(), "True");
   banner->Hide();
@@ -65,7 +69,7 @@ TEST_F(PresentersTest, ShownWithDataThatIsNotTrueIsAFailure) {
     auto ad = service()->GetAd<Interstitial>();
     ASSERT_TRUE(ad);
     std::vector<std::string> log;
-    Watch(*ad, log);
+    Watch(ad, log);
     ad->Show();
     Native("shown", ad->identifier(), data);
     EXPECT_EQ(log, std::vector<std::string>{std::string(data) == " TRUE " ? "Shown" : "ShowFailed"});
@@ -80,7 +84,7 @@ TEST_F(PresentersTest, ARewardedAdHiddenWithARewardEndsInOrder) {
   auto ad = service()->GetAd<Rewarded>();
   ASSERT_TRUE(ad);
   std::vector<std::string> log;
-  Watch(*ad, log);
+  Watch(ad, log);
   subs.push_back(Platform::Listen(ad->HiddenWithResult, [&](bool grant) {
     log.push_back(std::string("HiddenWithResult(") + (grant ? "true" : "false") + ")");
   }));
@@ -120,7 +124,7 @@ TEST_F(PresentersTest, ReceiverMessagesAndUnknownEvents) {
   auto ad = service()->GetAd<Interstitial>();
   ASSERT_TRUE(ad);
   std::vector<std::string> log;
-  Watch(*ad, log);
+  Watch(ad, log);
   ad->Show();
   Platform::JavaBridge::SendMessage("core_CrossPromo_Interstitials", "OnAdShown", ad->identifier());
   Frames(1);
