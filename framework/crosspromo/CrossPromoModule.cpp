@@ -263,7 +263,12 @@ bool WaitForCrossPromo(double seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     ThreadUtility::InvokeAwaitingCallbacks();
-    if (!Busy()) return true;
+    // A transfer hands its result over before it stops counting: once none counts, one more
+    // dispatch delivers every result, which may start further work.
+    if (!Busy()) {
+      ThreadUtility::InvokeAwaitingCallbacks();
+      if (!Busy()) return true;
+    }
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
