@@ -38,8 +38,58 @@ SceneObject* TPSCamFollower::Target() {
   return m_target.get();
 }
 
+void TPSCamFollower::OnEnable() {
+  // Placed for drawing before the late step: the camera brain copies this pose then.
+  m_afterFrame = Listen(world().onAfterFrame, [this] { ShowDrawPose(); });
+  m_frameBegin = Listen(world().onFrameBegin, [this] { RestoreStepPose(); });
+}
+
+void TPSCamFollower::OnDisable() {
+  RestoreStepPose();
+  m_afterFrame.Reset();
+  m_frameBegin.Reset();
+  m_hasStepPose = false;
+}
+
 void TPSCamFollower::OnStart() {
   if (m_snapAtStart) SnapToTarget();
+  RecordStepPose(true);
+}
+
+void TPSCamFollower::RecordStepPose(bool first) {
+  Transform& t = transform();
+  m_prevPosition = first || !m_hasStepPose ? t.position() : m_lastPosition;
+  m_prevRotation = first || !m_hasStepPose ? t.rotation() : m_lastRotation;
+  m_lastPosition = t.position();
+  m_lastRotation = t.rotation();
+  m_stamp = t.changeStamp();
+  m_hasStepPose = true;
+}
+
+void TPSCamFollower::ShowDrawPose() {
+  Transform& t = transform();
+  if (!m_hasStepPose) return;
+  if (t.changeStamp() != m_stamp) {  // moved by someone else: that pose stands
+    m_hasStepPose = false;
+    return;
+  }
+  float a = world().physicsStepAlpha();
+  t.SetPositionAndRotation(Vector3::Lerp(m_prevPosition, m_lastPosition, a),
+                           Quaternion::Slerp(m_prevRotation, m_lastRotation, a));
+  m_stamp = t.changeStamp();
+  m_drawPosed = true;
+}
+
+void TPSCamFollower::RestoreStepPose() {
+  if (!m_drawPosed) return;
+  m_drawPosed = false;
+  Transform& t = transform();
+  if (t.changeStamp() != m_stamp) {
+    m_hasStepPose = false;
+    return;
+  }
+  t.SetPositionAndRotation(m_lastPosition, m_lastRotation);
+  m_stamp = t.changeStamp();
 }
 
 void TPSCamFollower::SnapToTarget(const CameraSettings& s) {
@@ -56,6 +106,7 @@ void TPSCamFollower::SnapToTarget(const CameraSettings& s) {
 void TPSCamFollower::OnPhysicsStep() {
   CameraSettings::ReadConfig(m_settings);
   Follow(Time::fixedDeltaTime(), m_settings);
+  RecordStepPose(false);
 }
 
 void TPSCamFollower::Follow(float dt, const CameraSettings& s) {

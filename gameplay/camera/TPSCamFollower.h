@@ -1,11 +1,15 @@
 #pragma once
 // Follow camera of the player's car: every physics step it moves toward a point above
-// and behind the target and turns toward it at a bounded rate.
+// and behind the target and turns toward it at a bounded rate. It is drawn between its
+// last two step poses, like the interpolated bodies it follows, so the view does not
+// judder when frames and physics steps do not line up.
 #include <string>
 #include <vector>
 
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Transform.h"
 
@@ -49,11 +53,23 @@ class TPSCamFollower : public Platform::Component {
   void SnapToTarget(const CameraSettings& settings);
   Platform::SceneObject* Target();
 
+  void OnEnable() override;
   void OnStart() override;
   void OnPhysicsStep() override;
+  void OnDisable() override;
 
  private:
+  void RecordStepPose(bool first);
+  void ShowDrawPose();
+  void RestoreStepPose();
+
   CameraSettings m_settings;  // re-read every step, kept to reuse its storage
+  Platform::Vector3 m_prevPosition, m_lastPosition;
+  Platform::Quaternion m_prevRotation, m_lastRotation;
+  bool m_hasStepPose = false;
+  bool m_drawPosed = false;
+  uint32_t m_stamp = 0;  // the transform's stamp when this component last placed it
+  Platform::ScopedSubscription m_afterFrame, m_frameBegin;
 };
 
 }  // namespace Nubra

@@ -15,6 +15,8 @@ PhysicsScene* PhysicsScene::Find(const World& world) { return world.FindSubsyste
 
 PhysicsScene::PhysicsScene(World& world) : m_world(world), m_impl(std::make_unique<Impl>(m_layers)) {
   m_simulate = Listen(world.onPhysicsSimulate, [this](float dt) { Simulate(dt); });
+  m_frameBegin = Listen(world.onFrameBegin, [this] { RestoreStepPoses(); });
+  m_drawPoses = Listen(world.onDrawPoses, [this](float alpha) { PlaceForDrawing(alpha); });
   m_current.reserve(64);
   m_previous.reserve(64);
   m_points.reserve(256);
@@ -397,6 +399,35 @@ void PhysicsScene::SweepBack(RigidBody& b) {
   btVector3 v = rb.getLinearVelocity();
   float into = v.dot(n);
   if (into < 0) rb.setLinearVelocity(v - n * into);
+}
+
+// --- Drawing between steps --------------------------------------------------------------
+
+// Moves a body's object without the simulation taking it for a teleport.
+void PhysicsScene::ShowPose(RigidBody& b, Vector3 p, Quaternion q) {
+  Transform& t = b.transform();
+  t.SetPositionAndRotation(p, q);
+  b.m_writtenStamp = t.changeStamp();
+  for (Collider* c : b.m_colliders) c->m_seenStamp = c->transform().changeStamp();
+}
+
+void PhysicsScene::PlaceForDrawing(float alpha) {
+  for (RigidBody* b : m_bodies) {
+    if (!b->m_interpolate || b->m_isKinematic || !b->m_inWorld) continue;
+    // Moved by code since the last step: that pose stands.
+    if (b->transform().changeStamp() != b->m_writtenStamp) continue;
+    ShowPose(*b, b->InterpolatedPosition(alpha), b->InterpolatedRotation(alpha));
+    b->m_drawPosed = true;
+  }
+}
+
+void PhysicsScene::RestoreStepPoses() {
+  for (RigidBody* b : m_bodies) {
+    if (!b->m_drawPosed) continue;
+    b->m_drawPosed = false;
+    if (b->transform().changeStamp() != b->m_writtenStamp) continue;  // moved between frames
+    ShowPose(*b, b->m_lastPosition, b->m_lastRotation);
+  }
 }
 
 }  // namespace Platform

@@ -41,6 +41,9 @@ class PhysicsScene final : public WorldSubsystem {
   // Builds pending shapes and bodies; queries call it so new colliders are hit at once.
   void SyncStructure();
   void SyncTransforms();
+  // Interpolating bodies shown between their last two step poses, and back.
+  void PlaceForDrawing(float alpha);
+  void RestoreStepPoses();
 
   bool Raycast(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers, RaycastHit* hit);
   int RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers,
@@ -64,13 +67,14 @@ class PhysicsScene final : public WorldSubsystem {
   void RemoveBodyFromWorld(RigidBody& b);
   void PlaceOwnObject(Collider& c);
   void SweepBack(RigidBody& b);
+  void ShowPose(RigidBody& b, Vector3 p, Quaternion q);
   void GatherContacts();
   void DispatchContacts();
 
   World& m_world;
   LayerCollisionMatrix m_layers;  // before m_impl, which reads it
   std::unique_ptr<Impl> m_impl;
-  ScopedSubscription m_simulate;
+  ScopedSubscription m_simulate, m_frameBegin, m_drawPoses;
   std::vector<Collider*> m_colliders;
   std::vector<RigidBody*> m_bodies;
   std::vector<Collider*> m_dirty;

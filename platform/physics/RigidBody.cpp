@@ -62,8 +62,9 @@ Vector3 RigidBody::localVelocity() const { return Quaternion::Inverse(rotation()
 
 // The transform is the pose between steps: the scene writes it after every step and
 // reads it back when game code moved it.
-Vector3 RigidBody::position() const { return transform().position(); }
-Quaternion RigidBody::rotation() const { return transform().rotation(); }
+// The step pose, also while the object is shown at its interpolated pose between frames.
+Vector3 RigidBody::position() const { return m_drawPosed ? m_lastPosition : transform().position(); }
+Quaternion RigidBody::rotation() const { return m_drawPosed ? m_lastRotation : transform().rotation(); }
 void RigidBody::SetPosition(Vector3 p) { transform().SetPosition(p); }
 void RigidBody::SetRotation(Quaternion q) { transform().SetRotation(q); }
 

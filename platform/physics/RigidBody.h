@@ -59,7 +59,9 @@ class RigidBody final : public Component {
   void MovePosition(Vector3 p);
   void MoveRotation(Quaternion q);
   // Pose between the last two steps for drawing at `alpha` (0 = previous, 1 = latest);
-  // the latest pose when interpolation is off.
+  // the latest pose when interpolation is off. With interpolation on, the object is drawn
+  // there: between frames its transform shows this pose, and game code in the frame's
+  // steps sees the step pose.
   Vector3 InterpolatedPosition(float alpha) const;
   Quaternion InterpolatedRotation(float alpha) const;
 
@@ -108,6 +110,7 @@ class RigidBody final : public Component {
   Vector3 m_movePosition;
   Quaternion m_moveRotation;
   bool m_hasMoveRotation = false;
+  bool m_drawPosed = false;  // its transform shows the interpolated pose until the next frame
   uint32_t m_id = 0;
 };
 

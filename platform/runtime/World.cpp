@@ -248,6 +248,7 @@ void World::RemoveFromStepLists(Component& c) {
 void World::Step(float unscaledDelta) {
   World* previous = s_current;
   s_current = this;
+  onFrameBegin.Invoke();
   m_inFrame = true;
   Clock& k = m_clock;
   k.frameCount++;
@@ -280,8 +281,15 @@ void World::Step(float unscaledDelta) {
   ResumeRoutines(RoutinePhase::EndOfFrame);
   onEndOfFrame.Invoke();
   FlushDestroyed();
+  onDrawPoses.Invoke(physicsStepAlpha());
   m_inFrame = false;
   s_current = previous ? previous : this;
+}
+
+float World::physicsStepAlpha() const {
+  const Clock& k = m_clock;
+  if (!(k.fixedDeltaTime > 0.0f)) return 1.0f;
+  return std::clamp(static_cast<float>(k.physicsAccumulator / k.fixedDeltaTime), 0.0f, 1.0f);
 }
 
 void World::RunPhysicsStep() {

@@ -139,6 +139,14 @@ class World {
   // Called inside physics steps after the components' physics step (the simulation),
   // after the frame step (value animations), after the late step (cameras, rendering).
   Event<float> onPhysicsSimulate;
+  // Drawing between physics steps: what moves on the physics step is placed where it is
+  // `alpha` (0..1) of a step past its last one for the frame's picture (onDrawPoses, after
+  // everything else of the frame), and put back at its step pose when the next frame
+  // begins (onFrameBegin), so game code only ever sees step poses.
+  Event<> onFrameBegin;
+  Event<float> onDrawPoses;
+  // The fraction of a physics step that the game time is past the last step.
+  float physicsStepAlpha() const;
   Event<> onAfterFrame;
   Event<> onAfterLate;
   Event<> onRender;

@@ -360,7 +360,8 @@ def traffic_car(models):
     return {
         "name": "TrafficCar", "tag": "NpcCar", "layer": "Car",
         "components": [
-            {"type": "RigidBody", "m_mass": 100, "m_angularDrag": 3, "m_collisionDetection": "ContinuousSpeculative"},
+            {"type": "RigidBody", "m_mass": 100, "m_angularDrag": 3, "m_collisionDetection": "ContinuousSpeculative",
+             "m_interpolate": True},
             {"type": "SphereCarController", "m_groundLayer": ["Ground"], "m_carRB": {"ref": ""},
              "m_carModelParent": {"ref": "Model"}, "m_autoForward": True, "m_speedMultiplier": 1,
              "m_defaultCarModel": "city/traffic_model_blue"},

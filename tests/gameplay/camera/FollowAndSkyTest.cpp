@@ -37,6 +37,32 @@ class FollowTest : public ::testing::Test {
   TPSCamFollower* cam;
 };
 
+// Records the camera's pose in every physics step (after the camera's own) and frame step.
+struct CameraProbe : Component {
+  CameraProbe() : Component(Steps::Physics | Steps::Frame) {}
+  Transform* camera = nullptr;
+  std::vector<Vector3> steps;
+  Vector3 inFrame;
+  void OnPhysicsStep() override { steps.push_back(camera->position()); }
+  void OnFrame() override { inFrame = camera->position(); }
+};
+
+// The camera keeps its physics-step rule and is drawn between its last two step poses.
+TEST_F(FollowTest, TheCameraIsDrawnBetweenItsStepPosesAndStepsFromItsStepPose) {
+  auto* probe = SceneObject::Create("Probe")->AddComponent<CameraProbe>();
+  probe->camera = &cam->transform();
+  for (int i = 0; i < 12; ++i) {
+    car->transform().SetPosition({0, 0, float(i)});
+    world.Step(0.03f);  // one and a half physics steps a frame
+    if (probe->steps.size() < 2) continue;
+    Vector3 prev = probe->steps[probe->steps.size() - 2], last = probe->steps.back();
+    float alpha = world.physicsStepAlpha();
+    Vector3 drawn = cam->transform().position();
+    EXPECT_NEAR((drawn - Vector3::Lerp(prev, last, alpha)).magnitude(), 0.0f, 1e-4f) << "frame " << i;
+    EXPECT_NEAR((probe->inFrame - last).magnitude(), 0.0f, 1e-4f) << "frame code sees the step pose, frame " << i;
+  }
+}
+
 TEST_F(FollowTest, TheCameraLerpsTowardTheOffsetBehindTheTargetAndTurnsTowardIt) {
   car->transform().SetPosition({0, 0, 0});
   car->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +X: behind is -X
