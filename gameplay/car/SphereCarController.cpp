@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/GameDatas.h"
+#include "gameplay/car/PickupBurst.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/fx/FXManager.h"
 #include "platform/host/EventsFile.h"
@@ -290,6 +291,7 @@ void SphereCarController::OnTriggerEnter(Collider& other) {
   // (its destruction requested) before it pays, and a consumed pickup pays nothing.
   if (obj.isDestroying()) return;
   Vector3 where = obj.transform().position();
+  PlayPickupBurst(obj);
   Destroy(&obj);
   int amount = static_cast<int>(s.GetCurrentUpgradeValue(UpgradeType::MoneyEarning)) * factor;
   s.GainCurrency(amount, where, MoneyEarningType::Grab);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "gameplay/car/CarModel.h"
+#include "platform/effects/ParticleSystem.h"
 #include "tests/gameplay/car/GameplayFixture.h"
 
 namespace Nubra::Testing {
@@ -224,6 +225,38 @@ TEST_F(CarTest, PickupsPayByTheMoneyUpgradeOnceEachEvenWhenSeveralCarCollidersEn
     EXPECT_EQ(services.money, c.expected) << c.tag << " at level " << c.level;
     EXPECT_EQ(services.grabs, 1) << c.tag;
     EXPECT_FALSE(pickup) << "the pickup is removed";
+  }
+}
+
+// The shipped pickups carry a burst: taking one plays it where the pickup was, and the
+// burst outlives the pickup until its particles are gone.
+TEST_F(CarTest, ATakenPickupPlaysItsBurstWhichOutlivesIt) {
+  Layers::Define(9, "Pickups");
+  for (const char* id :
+       {"gameplay/pickups/money", "gameplay/pickups/suitcase", "gameplay/pickups/gold", "gameplay/pickups/diamond"})
+    lib.Add(id, Strip(Load(id)), id);
+  lib.Validate();
+  Ground();
+  SphereCarController* car = Car();
+  car->Init();
+  Steps(30);
+  int paid = 0;
+  for (const char* id :
+       {"gameplay/pickups/money", "gameplay/pickups/suitcase", "gameplay/pickups/gold", "gameplay/pickups/diamond"}) {
+    SceneObject* o = lib.Instantiate(id, nullptr, car->position() - Vector3{0, 0.3f, 0}, Quaternion::identity());
+    ASSERT_TRUE(o) << id;
+    Ref<SceneObject> pickup = o;
+    Ref<ParticleSystem> burst = o->GetComponentInChildren<ParticleSystem>(true);
+    ASSERT_TRUE(burst) << id;
+    EXPECT_FALSE(burst->isPlaying()) << id << ": waits for the car";
+    Steps(2);
+    EXPECT_FALSE(pickup) << id << " is taken";
+    EXPECT_GT(services.money, paid) << id << " pays";
+    paid = services.money;
+    ASSERT_TRUE(burst) << id << ": the burst outlives the pickup";
+    EXPECT_GT(burst->particleCount(), 0) << id;
+    Steps(120);
+    EXPECT_FALSE(burst) << id << ": gone once its particles are";
   }
 }
 
