@@ -10,6 +10,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/network/Reachability.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
@@ -177,6 +178,7 @@ void ApplicationManager::OnCreate() {
     return;
   }
   singleton = this;
+  Platform::ProcessServices::AddReset("ApplicationManager", &ApplicationManager::ResetStaticState);
   world().KeepAcrossScenes(&sceneObject());
   if (auto& d = Designer()) {
     static_cast<GameConfigData&>(m_gameConfig) = d->config;

@@ -9,6 +9,7 @@
 #include "framework/core/Core.h"
 #include "platform/host/EventsFile.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "sdk/analytics/AndroidUtils.h"
@@ -59,6 +60,7 @@ void QZSDK::StartQZSDK() {
   }
   Platform::SceneObject* object = world->CreateObject(kObjectName);
   world->KeepAcrossScenes(object);
+  Platform::ProcessServices::AddReset("QZSDK", &QZSDK::ResetStaticState);
   s_instance = object->AddComponent<QZSDK>();
   s_instance->RunStartSequence();
 }
