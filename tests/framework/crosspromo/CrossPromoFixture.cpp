@@ -94,6 +94,7 @@ void Fixture::TearDown() {
   world.reset();
   server->Stop();
   ThreadUtility::ClearAwaitingCallbacks();
+  ThreadUtility::ResetMainThread();
   Platform::HttpClient::SetCaFile({});
   Platform::DeviceLocale::SetOverride(std::nullopt);
   Platform::Console::SetEchoToStderr(true);

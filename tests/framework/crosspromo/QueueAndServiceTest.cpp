@@ -5,6 +5,7 @@
 #include <set>
 
 #include "CrossPromoFixture.h"
+#include "framework/core/ThreadUtility.h"
 #include "framework/crosspromo/AdQueue.h"
 #include "framework/crosspromo/AssetsDownloadManager.h"
 #include "framework/crosspromo/Targets.h"
@@ -296,6 +297,28 @@ TEST_F(ServiceTest, AWarmStartDownloadsNoMediaAndAsksForTheQueueOnce) {
   EXPECT_EQ(warm.mediaRequests, cold.mediaRequests) << "every prewarmed file came from the cache";
   EXPECT_TRUE(service()->IsAdAvailable(AdUnit::Interstitial));
   EXPECT_TRUE(service()->IsAdAvailable(AdUnit::Banner));
+}
+
+}  // namespace
+}  // namespace CrossPromoTests
+
+namespace CrossPromoTests {
+namespace {
+
+// With the main thread recorded, the asset cache answers a cached file inside the call,
+// while the queue that asked is in the middle of its prewarm pass.
+TEST_F(ServiceTest, CacheAnswersInsideThePrewarmCallDoNotDeadlock) {
+  Start();
+  ASSERT_TRUE(FramesUntil([&] { return service()->GetAdUnitController(AdUnit::Rewarded).IsAvailable(); }));
+  ASSERT_TRUE(Settle());
+  Core::Reset();
+  ThreadUtility::SetMainThreadId();
+  Start();
+  ASSERT_TRUE(FramesUntil([&] { return service()->GetAdUnitController(AdUnit::Rewarded).IsAvailable(); }));
+  // Every prewarmed file is ready at once, without a frame in between.
+  for (AdUnit unit : {AdUnit::Interstitial, AdUnit::Rewarded, AdUnit::Banner})
+    EXPECT_TRUE(service()->IsAdAvailable(unit)) << ToString(unit);
+  ThreadUtility::ResetMainThread();
 }
 
 }  // namespace
