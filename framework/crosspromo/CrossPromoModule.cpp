@@ -23,6 +23,7 @@
 #include "platform/runtime/World.h"
 #include "platform/video/VideoTexture.h"
 #include "platform/webview/WebViewAds.h"
+#include "platform/webview/WebViewOverlay.h"
 
 namespace Vantor::CrossPromo {
 
@@ -306,7 +307,10 @@ void RegisterCrossPromoModule(Platform::Host& host) {
                Platform::EventsFile::Write("cp_wait", {{"done", done}});
              });
 
-  host.onBoot.Subscribe([] { Platform::WebViewAds::Install(); });
+  host.onBoot.Subscribe([] {
+    Platform::WebViewAds::Install();
+    Platform::WebViewOverlay::Install();
+  });
   g_succeeded = Platform::Listen(Core::InitializationSucceeded, [] { ListenToService(); });
   Platform::UrlOpener::SetListener([](const std::string& url) {
     Platform::EventsFile::Write("url_opened", {{"url", url}});

@@ -1,5 +1,6 @@
 #include "platform/webview/WebViewAds.h"
 
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@ struct State {
   std::map<std::string, int64_t> listenerOfAd;
   std::map<WebViewAds::Kind, WebViewAds::EventFn> entries;
   std::vector<WebViewAds::ShowCall> shows;
+  std::map<WebViewAds::Kind, WebViewAds::ShowCall> displayed;
   int64_t nextListener = 1;
 };
 State& S() {
@@ -22,10 +24,24 @@ State& S() {
   return s;
 }
 
+bool IsTrueText(std::string text) {
+  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  text = text.substr(start);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text == "true";
+}
+
 void Dispatch(WebViewAds::Kind kind, const std::string& adId, const std::string& eventId, const std::string& data) {
   WebViewAds::EventFn fn;
   {
     std::lock_guard lock(S().mutex);
+    // The component takes the ad off the screen when it is closed or could not be shown.
+    bool gone = eventId == "hidden" || eventId == "unloaded" || (eventId == "shown" && !IsTrueText(data));
+    if (auto d = S().displayed.find(kind); gone && d != S().displayed.end() && d->second.id == adId)
+      S().displayed.erase(d);
     if (kind == WebViewAds::Kind::Rewarded) {
       auto l = S().listenerOfAd.find(adId);
       if (l != S().listenerOfAd.end())
@@ -43,6 +59,7 @@ void Record(WebViewAds::Kind kind, const JavaCall& call) {
   {
     std::lock_guard lock(S().mutex);
     S().shows.push_back(show);
+    S().displayed[kind] = show;
     if (kind == WebViewAds::Kind::Rewarded && call.args.size() > 3)
       if (auto* proxy = std::get_if<JavaObject>(&call.args[3])) S().listenerOfAd[show.id] = proxy->id;
     settings = S().settings;
@@ -99,8 +116,17 @@ void WebViewAds::Install() {
     Record(Kind::Rewarded, c);
     return JavaValue{};
   });
+  JavaBridge::SetHandler(BannerClass, "HideBanner", [](const JavaCall&) {
+    std::lock_guard lock(S().mutex);
+    S().displayed.erase(Kind::Banner);
+    return JavaValue{};
+  });
   // Unloading a banner is confirmed by the component.
   JavaBridge::SetHandler(BannerClass, "UnloadBanner", [](const JavaCall&) {
+    {
+      std::lock_guard lock(S().mutex);
+      S().displayed.erase(Kind::Banner);
+    }
     std::string id = LastShownId(Kind::Banner);
     if (!id.empty()) SendEvent("unloaded", id, "");
     return JavaValue{};
@@ -138,6 +164,13 @@ std::vector<WebViewAds::ShowCall> WebViewAds::Shows() {
   return S().shows;
 }
 
+std::optional<WebViewAds::ShowCall> WebViewAds::Displayed(Kind kind) {
+  std::lock_guard lock(S().mutex);
+  auto it = S().displayed.find(kind);
+  if (it == S().displayed.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<WebViewAds::Kind> WebViewAds::KindOf(const std::string& adId) {
   std::lock_guard lock(S().mutex);
   for (auto it = S().shows.rbegin(); it != S().shows.rend(); ++it)
@@ -166,6 +199,7 @@ void WebViewAds::Reset() {
   S().listenerOfAd.clear();
   S().entries.clear();
   S().shows.clear();
+  S().displayed.clear();
 }
 
 }  // namespace Platform

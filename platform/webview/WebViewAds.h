@@ -48,6 +48,8 @@ class WebViewAds {
     std::string id, htmlContentPath, displayContent;
   };
   static std::vector<ShowCall> Shows();
+  // The ad of that kind on screen now: shown and neither hidden, failed nor unloaded.
+  static std::optional<ShowCall> Displayed(Kind kind);
   static std::optional<Kind> KindOf(const std::string& adId);
   // The id of the ad shown last, empty when none.
   static std::string LastShownId(std::optional<Kind> kind = std::nullopt);

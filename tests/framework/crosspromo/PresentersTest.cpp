@@ -7,10 +7,12 @@
 #include "framework/crosspromo/presenters/WebViewPresenters.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/packages/PackageManager.h"
+#include "platform/render/DrawList2D.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/webview/WebViewAds.h"
+#include "platform/webview/WebViewOverlay.h"
 
 namespace CrossPromoTests {
 namespace {
@@ -140,6 +142,37 @@ TEST_F(PresentersTest, ReceiverMessagesAndUnknownEvents) {
   Core::Reset();
   RewardedController::HandleAdEvent("x", "shown", "true");
   EXPECT_TRUE(Logged("[CP] Rewarded event received, but the controller is not set!"));
+}
+
+TEST_F(PresentersTest, TheWebViewShowsTheBannerAndAFullScreenAdUntilTheyAreClosed) {
+  using Platform::WebViewOverlay;
+  auto textures = [] {
+    Platform::DrawList2D list;
+    WebViewOverlay::Draw(list);
+    std::vector<std::string> out;
+    for (auto& c : list.commands())
+      if (!c.texture.empty() && c.texture.rfind("font:", 0) != 0) out.push_back(c.texture);
+    return out;
+  };
+  auto banner = service()->GetAd<Banner>();
+  ASSERT_TRUE(banner);
+  banner->Show();
+  auto image = WebViewOverlay::BannerImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->substr(image->size() - 4), ".png");
+  EXPECT_EQ(textures(), std::vector<std::string>{*image});
+
+  auto ad = service()->GetAd<Interstitial>();
+  ASSERT_TRUE(ad);
+  ad->Show();
+  auto poster = WebViewOverlay::FullScreenPicture();
+  ASSERT_TRUE(poster) << "the clip's first frame";
+  EXPECT_TRUE(std::filesystem::exists(*poster));
+  EXPECT_EQ(textures(), std::vector<std::string>{*poster}) << "a full-screen ad covers the banner";
+  Native("hidden", ad->identifier());
+  EXPECT_EQ(textures(), std::vector<std::string>{*image});
+  banner->Destroy();
+  EXPECT_FALSE(WebViewOverlay::BannerImage());
 }
 
 TEST(VideoDecoderTest, DemoClipsDecodeFrameByFrame) {
