@@ -323,3 +323,38 @@ TEST_F(ServiceTest, CacheAnswersInsideThePrewarmCallDoNotDeadlock) {
 
 }  // namespace
 }  // namespace CrossPromoTests
+
+namespace CrossPromoTests {
+namespace {
+
+// Downloads in flight keep their ads alive: new waterfalls replace the queues and the
+// download queue is stopped while the files are still on their way.
+TEST_F(ServiceTest, DownloadsOutliveTheQueuesThatAskedForThem) {
+  NubraTest::LocalServer media;
+  media.ServeStall("/slow.mp4", "part of a clip");
+  Start(ConsentStatus::Granted, ConsentStatus::Granted,
+        Config({{"CrossPromo.Lumo",
+                 {{"queryForBanners", false},
+                  {"queryForInterstitials", false},
+                  {"queryForRewarded", false},
+                  {"queryForEmbeddedSquare", false}}}}));
+  auto& squares = Controller(AdUnit::EmbeddedSquare);
+  std::vector<WaterfallEntry> entries;
+  for (int i = 0; i < 5; ++i)
+    entries.push_back({.internalId = "com.slow" + std::to_string(i),
+                       .targetPlacement = "default",
+                       .contentAssetsUrl = {{"video", media.Url("/slow.mp4?" + std::to_string(i))}}});
+  squares.SetWaterfallsData(entries);
+  std::weak_ptr<AdData> first = squares.QueueOf("default")->Ads()[0];
+  ASSERT_TRUE(FramesUntil([&] { return service()->assetsDownloadManager()->activeDownloads() == 2; }));
+  squares.SetWaterfallsData({});
+  service()->assetsDownloadManager()->StopAllDownloads();
+  EXPECT_FALSE(first.expired()) << "the running download still holds its ad";
+  media.Release();
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(first.expired()) << "and lets go of it once delivered";
+  EXPECT_EQ(service()->assetsDownloadManager()->activeDownloads(), 0);
+}
+
+}  // namespace
+}  // namespace CrossPromoTests
