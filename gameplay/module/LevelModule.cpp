@@ -1,5 +1,6 @@
 // Designer types, scenario steps, snapshot and start-up checks of the game flow, the
 // chunked city and its road network.
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "gameplay/chunks/ThemeManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
+#include "gameplay/flow/LevelGaugeProgression.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/roads/AgentFollower.h"
 #include "gameplay/roads/CarManager.h"
@@ -23,6 +25,8 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/templates/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace Nubra {
 
@@ -34,6 +38,9 @@ void RegisterLevelTypes(TypeRegistry& types) {
       .Field("CurrentCam", &GameManager::CurrentCam)
       .Field("m_cameraBrain", &GameManager::m_cameraBrain)
       .Field("m_loadAtStart", &GameManager::m_loadAtStart);
+  types.Register<LevelGaugeProgression>("LevelGaugeProgression")
+      .Field("m_levelTextArray", &LevelGaugeProgression::m_levelTextArray)
+      .Field("m_gaugeImg", &LevelGaugeProgression::m_gaugeImg);
   types.Register<Level>("Level")
       .Field("m_startVirtualCamera", &Level::m_startVirtualCamera)
       .Field("m_levelVirtualCamera", &Level::m_levelVirtualCamera)
@@ -189,8 +196,15 @@ json LevelSnapshot() {
   std::vector<CarManager*> pools;
   l->sceneObject().GetComponentsInChildren(pools);
   json cars = json::object();
-  for (CarManager* p : pools)
-    cars[p->sceneObject().name()] = {{"cars", p->carPool().size()}, {"parked", p->parkedCount()}};
+  for (CarManager* p : pools) {
+    json at = json::array();
+    for (auto& car : p->carPool())
+      if (SceneObject* o = car.get()) {
+        Vector3 c = o->transform().position();
+        at.push_back({std::round(c.x), std::round(c.z)});
+      }
+    cars[p->sceneObject().name()] = {{"cars", p->carPool().size()}, {"parked", p->parkedCount()}, {"at", at}};
+  }
   j["pooledCars"] = cars;
   return j;
 }

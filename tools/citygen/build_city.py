@@ -339,7 +339,7 @@ def traffic_models():
         m.pop("id", None)
         for c in m["components"]:
             if c["type"] == "CarModel":
-                c["m_maxSpeed"] = 26
+                c["m_maxSpeed"] = 45
                 c["turnForce"] = 3
         for child in m["children"]:
             if child["name"] == "Body":

@@ -4,6 +4,10 @@
 
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
+#include "gameplay/flow/LevelGaugeProgression.h"
+#include "platform/runtime/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace Nubra {
 namespace {
@@ -43,6 +47,25 @@ TEST(ThreatRule, TheFirstRiseComesAfterTheFirstThresholdThenOneEveryStep) {
   // A step of zero or less never divides: the threat stops after its first rise.
   EXPECT_EQ(rises(0, 5, 0, 30), (std::vector<int>{5}));
   EXPECT_EQ(rises(1, 5, -2, 30), (std::vector<int>{}));
+}
+
+TEST(LevelGauge, WritesItsTwoTextsAndClampsItsFill) {
+  Platform::World world;
+  world.MakeCurrent();
+  auto* gauge = world.CreateObject("Gauge")->AddComponent<LevelGaugeProgression>();
+  Platform::Text* a = world.CreateObject("A")->AddComponent<Platform::Text>();
+  Platform::Text* b = world.CreateObject("B")->AddComponent<Platform::Text>();
+  Platform::Image* img = world.CreateObject("Fill")->AddComponent<Platform::Image>();
+  gauge->SetTexts("4", "5");  // no texts yet: nothing to write, nothing breaks
+  gauge->m_levelTextArray = {a, b};
+  gauge->m_gaugeImg = img;
+  gauge->SetTexts("4", "5");
+  EXPECT_EQ(a->text(), "4");
+  EXPECT_EQ(b->text(), "5");
+  gauge->UpdateGauge(0.25f);
+  EXPECT_FLOAT_EQ(img->fillAmount(), 0.25f);
+  gauge->UpdateGauge(1.5f);
+  EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
 }
 
 }  // namespace
