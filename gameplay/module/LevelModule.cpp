@@ -21,6 +21,8 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/Paths.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/templates/TemplateLibrary.h"
@@ -211,25 +213,48 @@ json LevelSnapshot() {
 
 // A level template that cannot be played stops the start: the catalogue needs levels, and
 // each needs its Level component with its chunk manager and player.
+// Whether a tree, or a template it builds, holds a component of the type.
+bool Holds(Host& host, const json& tree, const std::string& type, int depth = 0) {
+  if (depth > 8) return false;
+  if (tree.is_object()) {
+    if (tree.value("type", "") == type) return true;
+    if (auto t = tree.find("template"); t != tree.end() && t->is_string())
+      if (const json* nested = host.templates().Tree(t->get<std::string>()))
+        if (Holds(host, *nested, type, depth + 1)) return true;
+    for (auto& [k, v] : tree.items())
+      if (v.is_structured() && Holds(host, v, type, depth)) return true;
+  } else if (tree.is_array()) {
+    for (const json& v : tree)
+      if (Holds(host, v, type, depth)) return true;
+  }
+  return false;
+}
+
 void CheckLevels(Host& host) {
   const std::string catalogue = (std::filesystem::path("app") / "catalogue.json").string();
   bool hasGame = false;
   for (const char* scene : {"MainScene", "Main"})
-    for (int i = 0; host.templates().Has("scene:" + std::string(scene) + "/" + std::to_string(i)); ++i) {
-      const json* tree = host.templates().Tree("scene:" + std::string(scene) + "/" + std::to_string(i));
-      if (tree && tree->dump().find("\"GameManager\"") != std::string::npos) hasGame = true;
-    }
+    for (int i = 0; host.templates().Has("scene:" + std::string(scene) + "/" + std::to_string(i)); ++i)
+      if (const json* tree = host.templates().Tree("scene:" + std::string(scene) + "/" + std::to_string(i)))
+        hasGame = hasGame || Holds(host, *tree, "GameManager");
   if (!hasGame) return;
-  const auto& levels = ApplicationManager::assets().gameLevels;
+  // The catalogue itself was read and checked by the application module; its levels here.
+  std::vector<std::string> levels;
+  if (auto text = ReadWholeFile(Paths::dataPath() / catalogue)) {
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_object() && doc.contains("gameLevels") && doc["gameLevels"].is_array())
+      for (const json& l : doc["gameLevels"])
+        if (l.is_string()) levels.push_back(l.get<std::string>());
+  }
   if (levels.empty())
     throw std::runtime_error("data file '" + catalogue + "': field 'gameLevels' lists no level; the game needs one");
-  for (const TemplateRef& ref : levels) {
-    const json* tree = host.templates().Tree(ref.id);
+  for (const std::string& id : levels) {
+    const json* tree = host.templates().Tree(id);
     const json* level = nullptr;
     if (tree && tree->contains("components"))
       for (const json& c : (*tree)["components"])
         if (c.value("type", "") == "Level") level = &c;
-    std::string where = "level template '" + ref.id + "' (from '" + catalogue + "' field 'gameLevels')";
+    std::string where = "level template '" + id + "' (from '" + catalogue + "' field 'gameLevels')";
     if (!level) throw std::runtime_error(where + ": its root has no Level component");
     for (const char* field : {"chunkManager", "player"})
       if (!level->contains(field) || (*level)[field].is_null())

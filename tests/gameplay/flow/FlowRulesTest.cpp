@@ -2,6 +2,8 @@
 // when the threat rises.
 #include <gtest/gtest.h>
 
+#include "app/core/ApplicationManager.h"
+#include "app/core/GameConfig.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
 #include "gameplay/flow/LevelGaugeProgression.h"
@@ -47,6 +49,29 @@ TEST(ThreatRule, TheFirstRiseComesAfterTheFirstThresholdThenOneEveryStep) {
   // A step of zero or less never divides: the threat stops after its first rise.
   EXPECT_EQ(rises(0, 5, 0, 30), (std::vector<int>{5}));
   EXPECT_EQ(rises(1, 5, -2, 30), (std::vector<int>{}));
+}
+
+TEST(LevelRules, NoDebugOffsetsLeaveTheCameraAloneAndAZeroThreatStepNeverDivides) {
+  Platform::World world;
+  world.MakeCurrent();
+  GameSettings& game = ApplicationManager::config().game;
+  const GameSettings saved = game;
+  game.camOffsetFromTargetDebug.clear();
+  game.nbOfKillToUpgradeThreatFirst = 2;
+  game.nbOfKillToUpgradeThreat = 0;
+  Level* level = world.CreateObject("Level")->AddComponent<Level>();
+  level->NextCam();
+  EXPECT_EQ(level->debugCamIndex, 0);
+  EXPECT_FALSE(level->fpsCam());
+  for (int i = 0; i < 6; ++i) Level::onPeopleDie.Invoke();
+  EXPECT_EQ(level->peopleKilled, 6);
+  EXPECT_EQ(level->threatLevel, 1) << "the first rise, then none";
+  // An index the designer left past the offsets starts over instead of reading past them.
+  game.camOffsetFromTargetDebug = {{0, 1, 0}, {0, 2, 0}};
+  level->debugCamIndex = 7;
+  level->NextCam();
+  EXPECT_EQ(level->debugCamIndex, 1);
+  game = saved;
 }
 
 TEST(LevelGauge, WritesItsTwoTextsAndClampsItsFill) {

@@ -2,6 +2,10 @@
 // level analytics and the saved progression.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "tests/gameplay/flow/CityRun.h"
 
 namespace {
@@ -157,6 +161,43 @@ TEST(GameFlowRun, ThreatRisesWithKillsAndTheDebugCameraCyclesThroughItsOffsets) 
   EXPECT_EQ(cam("two"), std::make_pair(2, false));
   EXPECT_EQ(cam("close"), std::make_pair(2, true));
   EXPECT_EQ(cam("back"), std::make_pair(0, false));
+}
+
+// A copy of the shipped data with one JSON file changed by `edit`.
+template <class F>
+std::filesystem::path DataWith(const Testing::ScratchFolder& dir, const std::string& name, const std::string& file,
+                               F edit) {
+  namespace fs = std::filesystem;
+  fs::path data = dir / name;
+  fs::copy(fs::path(NUBRA_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  json doc = json::parse(std::ifstream(data / file));
+  edit(doc);
+  std::ofstream(data / file) << doc.dump();
+  return data;
+}
+
+int StartWith(const std::filesystem::path& data, const Testing::ScratchFolder& dir, std::string& out) {
+  const std::string log = (dir / "start.log").string();
+  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 1 --data " + data.string() +
+                              " --save-dir " + (dir / "save").string() + " > " + log + " 2>&1";
+  int status = std::system(command.c_str());
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  out = text.str();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameFlowRun, UnplayableLevelDataStopsTheStartNamingTheFileAndField) {
+  Testing::ScratchFolder dir("flow-bad-data");
+  std::string out;
+  auto noLevels = DataWith(dir, "no-levels", "app/catalogue.json", [](json& c) { c["gameLevels"] = json::array(); });
+  EXPECT_EQ(StartWith(noLevels, dir, out), 2);
+  EXPECT_NE(out.find("'app/catalogue.json': field 'gameLevels' lists no level"), std::string::npos) << out;
+  auto noCity = DataWith(dir, "no-city", "templates/levels/level_03.json",
+                         [](json& l) { l["components"][0]["chunkManager"] = nullptr; });
+  EXPECT_EQ(StartWith(noCity, dir, out), 2);
+  EXPECT_NE(out.find("level template 'levels/level_03'"), std::string::npos) << out;
+  EXPECT_NE(out.find("Level field 'chunkManager' is not set"), std::string::npos) << out;
 }
 
 }  // namespace
