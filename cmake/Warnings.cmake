@@ -5,12 +5,36 @@ function(nubra_target_defaults target)
   if(NUBRA_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # In a unity batch every .cpp but the first counts as an included file, where GCC warns
+  # about classes holding types of an anonymous namespace; in a .cpp that is harmless.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Sources compiled on their own rather than in a unity batch: those that compile a
+# header-only library's implementation (#define STB_..._IMPLEMENTATION), whose macros
+# would stay defined for the rest of the batch, and those that declare the file's log
+# type (kLog) at file scope, a name every such file uses.
+function(nubra_unity_exclusions target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src ${sources})
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+    if(EXISTS ${path})
+      file(STRINGS ${path} alone REGEX "^(#define [A-Z_]+_IMPLEMENTATION|constexpr (Vantor::)?LogType kLog)")
+      if(alone)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # nubra_library(name SOURCES...): a static library of the project with its defaults.
 function(nubra_library name)
   add_library(${name} STATIC ${ARGN})
   nubra_target_defaults(${name})
+  nubra_unity_exclusions(${name})
 endfunction()
 
 # nubra_test(name LABEL label SOURCES... LIBS...): a GoogleTest executable registered with CTest.
@@ -19,6 +43,11 @@ function(nubra_test name)
   add_executable(${name} ${T_SOURCES})
   nubra_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  # Tests find the repository's data and fixtures through NUBRA_SOURCE_DIR.
+  target_compile_definitions(${name} PRIVATE NUBRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # GoogleTest, GoogleMock and JSON come precompiled (tests/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM nubra_test_pch)
+  nubra_unity_exclusions(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABEL}" DISCOVERY_TIMEOUT 60)
 endfunction()
 
