@@ -5,10 +5,21 @@ function(nubra_target_defaults target)
   if(NUBRA_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  # In a unity batch every .cpp but the first counts as an included file, where GCC warns
-  # about classes holding types of an anonymous namespace; in a .cpp that is harmless.
-  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# nubra_unity(target): unity batches for a target of NUBRA_UNITY_TARGETS (BuildSpeed.cmake).
+function(nubra_unity target)
+  if(NUBRA_UNITY_BUILD AND target IN_LIST NUBRA_UNITY_TARGETS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUBRA_UNITY_BATCH_SIZE})
+  endif()
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    nubra_unity_exclusions(${target})
+    # In a batch every .cpp but the first counts as an included file, where GCC warns
+    # about classes holding types of an anonymous namespace; in a .cpp that is harmless.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -34,7 +45,8 @@ endfunction()
 function(nubra_library name)
   add_library(${name} STATIC ${ARGN})
   nubra_target_defaults(${name})
-  nubra_unity_exclusions(${name})
+  target_precompile_headers(${name} REUSE_FROM nubra_pch)
+  nubra_unity(${name})
 endfunction()
 
 # nubra_test(name LABEL label SOURCES... LIBS...): a GoogleTest executable registered with CTest.
@@ -47,7 +59,7 @@ function(nubra_test name)
   target_compile_definitions(${name} PRIVATE NUBRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # GoogleTest, GoogleMock and JSON come precompiled (tests/CMakeLists.txt).
   target_precompile_headers(${name} REUSE_FROM nubra_test_pch)
-  nubra_unity_exclusions(${name})
+  nubra_unity(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABEL}" DISCOVERY_TIMEOUT 60)
 endfunction()
 
