@@ -12,8 +12,7 @@ enum class ClaimType { Shop = 0, RV = 1, Tournament = 2, Mission = 3, WinPanel =
 
 enum class UnlockableContentInstantiationType { ON_CHARACTER = 0, FREE_ITEM = 1, FX = 2 };
 
-struct People {
-  enum class Mode { Normal = 0, Zombie = 1 };
-};
+// Whether pedestrians flee the car or chase it (the crowd's People::Mode).
+enum class PeopleMode { Normal = 0, Zombie = 1 };
 
 }  // namespace Nubra

@@ -10,11 +10,11 @@ const ThemeProfile* GameAssets::theme(const GameConfig& config) const {
 }
 
 const std::vector<Platform::TemplateRef>& GameAssets::people(const GameConfig& config) const {
-  return config.game.peopleMode == People::Mode::Zombie ? m_zombiePeople : m_normalPeople;
+  return config.game.peopleMode == PeopleMode::Zombie ? m_zombiePeople : m_normalPeople;
 }
 
 const std::vector<Platform::TemplateRef>& GameAssets::NpcCarSkins(const GameConfig& config) const {
-  return config.game.peopleMode == People::Mode::Zombie ? ZombieCarSkins : NormalCarSkins;
+  return config.game.peopleMode == PeopleMode::Zombie ? ZombieCarSkins : NormalCarSkins;
 }
 
 std::vector<const UnlockableContent*> GameAssets::WinPanelUnlockableContentArray() const {

@@ -68,7 +68,7 @@ struct GameSettings {
   int probaRunPercent = 20;
   int minRunSpeed = 4;
   int maxRunSpeed = 8;
-  People::Mode peopleMode = People::Mode::Normal;
+  PeopleMode peopleMode = PeopleMode::Normal;
   int npcCarAmount = 9;
   int npcCarMaxDistance = 70;
   float copsAgentInitialMinSpeed = 15;
@@ -155,7 +155,7 @@ class GameConfig : public GameConfigData {
   // Raised once at initialisation, then cleared: later subscribers are never called.
   Platform::Event<> onInitialized;
 
-  int selectedTheme() const { return game.peopleMode == People::Mode::Zombie ? 1 : 0; }
+  int selectedTheme() const { return game.peopleMode == PeopleMode::Zombie ? 1 : 0; }
 
   // Called once by the boot: initialises now when the remote configuration has been
   // fetched, otherwise on the first fetch outcome.

@@ -357,6 +357,7 @@ void GameDatas::SetUpgradeLevel(UpgradeType type, int level) {
   if (list.size() <= i) list.resize(i + 1, 0);
   list[i] = level;
   ListsChanged();
+  onUpgradeApplied.Invoke(type);
 }
 
 float GameDatas::GetUpgradeBaseValue(UpgradeType type) const { return Upgrader(type).baseValue; }

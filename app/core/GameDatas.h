@@ -48,6 +48,8 @@ class GameDatas {
   static inline Platform::ConcurrentEvent<> onLoadComplete;
   // A content became the worn one of its type.
   static inline Platform::Event<const UnlockableContent&> onEquipUnlockableContent;
+  // An upgrade's level changed, however it was paid for (soft currency or a rewarded video).
+  static inline Platform::Event<UpgradeType> onUpgradeApplied;
 
   // The configuration and catalogue the content and upgrade operations read.
   void Bind(const GameConfig* config, const GameAssets* assets) {

@@ -1,5 +1,6 @@
 #include "gameplay/chunks/ChunkManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -86,6 +87,9 @@ void ChunkManager::OnStart() {
   if (m_buildNavigation) {
     NavBakeSettings s = NavMesh::settings();
     s.tileSize = m_chunkSize;
+    // Finer than the kerb (0.15 m): coarser cells merge each pavement into the road slab
+    // below it, and pedestrians would find no pavement to walk on.
+    s.cellHeight = std::min(s.cellHeight, 0.05f);
     NavMesh::SetSettings(s);
   }
   // Designer-placed chunks snap to their cells.

@@ -38,6 +38,9 @@ bool GameServices::isVibrationActive() const { return App() ? ApplicationManager
 float GameServices::GetCurrentUpgradeValue(UpgradeType type) const {
   return App() ? ApplicationManager::datas().GetCurrentUpgradeValue(type) : 1.0f;
 }
+float GameServices::GetUpgradeMaxValue(UpgradeType type) const {
+  return App() ? ApplicationManager::datas().GetUpgradeMaxValue(type) : 1.0f;
+}
 float GameServices::vibrationOnUpdateTick() const {
   return Config() ? Config()->application.vibrationOnUpdateTick : 0.5f;
 }

@@ -35,6 +35,7 @@ class GameServices {
   virtual GameState state() const { return GameState::InMenu; }
   virtual bool isVibrationActive() const;
   virtual float GetCurrentUpgradeValue(UpgradeType type) const;
+  virtual float GetUpgradeMaxValue(UpgradeType type) const;
 
   // Configuration values.
   virtual float vibrationOnUpdateTick() const;
@@ -55,6 +56,11 @@ class GameServices {
   virtual void GainCurrency(int /*amount*/, Platform::Vector3 /*position*/, MoneyEarningType) {}
   virtual void AddGrab() {}
   virtual void LevelFailed() {}
+  // The crowd, damage and police read and count these on the current level.
+  virtual bool levelWasStarted() const { return true; }
+  virtual int threatLevel() const { return 0; }
+  virtual void CountCarDestroyed() {}
+  virtual Platform::Transform* levelTransform() const { return nullptr; }
 
   // Builds a template (the host's library by default).
   virtual Platform::SceneObject* Instantiate(const Platform::TemplateRef& ref, Platform::Transform* parent,

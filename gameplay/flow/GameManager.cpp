@@ -207,4 +207,23 @@ void GameManager::AddGrab() {
   if (Level* l = level()) ++l->grabs;
 }
 
+bool GameManager::levelWasStarted() const {
+  Level* l = level();
+  return l && l->wasStarted;
+}
+
+int GameManager::threatLevel() const {
+  Level* l = level();
+  return l ? l->threatLevel : 0;
+}
+
+void GameManager::CountCarDestroyed() {
+  if (Level* l = level()) ++l->carDestroyed;
+}
+
+Platform::Transform* GameManager::levelTransform() const {
+  Level* l = level();
+  return l ? &l->transform() : nullptr;
+}
+
 }  // namespace Nubra

@@ -72,6 +72,10 @@ class GameManager : public Singleton<GameManager>, public GameServices {
   Platform::Vector3 currentChunkPosition() const override;
   void GainCurrency(int amount, Platform::Vector3 position, MoneyEarningType type) override;
   void AddGrab() override;
+  bool levelWasStarted() const override;
+  int threatLevel() const override;
+  void CountCarDestroyed() override;
+  Platform::Transform* levelTransform() const override;
 
   void OnCreate() override;
   void OnStart() override;

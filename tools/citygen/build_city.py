@@ -366,6 +366,7 @@ def traffic_car(models):
              "m_carModelParent": {"ref": "Model"}, "m_autoForward": True, "m_speedMultiplier": 1,
              "m_defaultCarModel": "city/traffic_model_blue"},
             {"type": "AgentFollower", "m_agentToInstantiate": "city/traffic_agent", "m_models": models},
+            {"type": "LifeHandler", "defaultMaxLife": 3, "sphereCarController": {"ref": ""}},
         ],
         "children": [{"name": "Model"}],
     }
@@ -426,6 +427,8 @@ def level(index, kills, table, blocus, fixed):
                       "rotation": [0, 90, 0]},
                      {"name": "Traffic", "components": [{"type": "CarManager", "m_originalCar": "city/traffic_car",
                                                          "m_availableCarFromPool": 9, "m_maxCarDistance": 70}]},
+                     # Pedestrians, police and the helicopter (tools/crowdgen).
+                     {"template": "crowd/level_crowd", "name": "Crowd"},
                      ] + cams,
     }
 

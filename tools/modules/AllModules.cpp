@@ -6,8 +6,11 @@
 #include "framework/core/FrameworkModule.h"
 #include "framework/crosspromo/CrossPromoModule.h"
 #include "gameplay/camera/CameraModule.h"
+#include "gameplay/crowd/CrowdModule.h"
+#include "gameplay/damage/DamageModule.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/visual/VisualModule.h"
+#include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/clock/UtcClock.h"
 #include "platform/demo/DemoModule.h"
@@ -32,6 +35,7 @@ void RegisterAllModules(Platform::Host& host) {
   Platform::RegisterPhysicsModule(host);
   Platform::RegisterInputModule(host);
   Platform::RegisterNavigationModule(host);
+  Platform::RegisterAnimationModule(host);
   Platform::RegisterEffectsModule(host);
   Platform::RegisterRenderModule(host);
   Platform::RegisterWindowModule(host);
@@ -49,6 +53,8 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterAppModule(host);
   RegisterCameraModule(host);
   RegisterGameplayModule(host);
+  RegisterDamageModule(host);
+  RegisterCrowdModule(host);
   RegisterVisualModule(host);
   RegisterScreensModule(host);
 }

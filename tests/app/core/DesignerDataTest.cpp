@@ -36,7 +36,7 @@ TEST(DesignerData, FieldsNotGivenKeepTheNewRecordDefaults) {
   EXPECT_EQ(c.ads.gamesBeforeFirstInterstitial, 2);
   EXPECT_EQ(c.application.targetFrameRate, 60);
   EXPECT_EQ(c.application.version, "1.0");
-  EXPECT_EQ(c.game.peopleMode, People::Mode::Zombie);
+  EXPECT_EQ(c.game.peopleMode, PeopleMode::Zombie);
   EXPECT_EQ(c.game.spawnOffsetOnRevive, Platform::Vector3(0, 2, 0));
   EXPECT_EQ(c.ui.softGainWithFreeRV, 250u);
   EXPECT_EQ(c.ui.firstChestItemTypeIndex, -1);

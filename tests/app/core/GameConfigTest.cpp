@@ -163,7 +163,7 @@ TEST_F(GameConfigTest, TheZombieModeSelectsItsThemePeopleAndTraffic) {
   a.ZombieCarSkins = {{"cars/wreck"}};
   EXPECT_EQ(config.selectedTheme(), 0);
   EXPECT_EQ(a.theme(config)->skybox, "day");
-  config.game.peopleMode = People::Mode::Zombie;
+  config.game.peopleMode = PeopleMode::Zombie;
   EXPECT_EQ(config.selectedTheme(), 1);
   EXPECT_EQ(a.theme(config)->skybox, "night");
   EXPECT_EQ(a.people(config)[0].id, "people/zombie");

@@ -1,0 +1,60 @@
+#pragma once
+// Walk and run cycles for a figure built from primitives: swings the limbs, bobs and leans
+// the body by the animator's speed parameter, with a pose per animator state (a shambling
+// gait with the arms held forward, for example). Limbs are pivots at the shoulders and hips.
+#include <string>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Handle.h"
+
+namespace Platform {
+
+class Animator;
+
+struct GaitPose {
+  std::string state;       // the animator state it belongs to
+  float stride = 30.0f;    // leg swing, degrees either way
+  float armSwing = 25.0f;  // arm swing, degrees either way
+  float armRaise = 0.0f;   // arms lifted forward, degrees
+  float cadence = 0.9f;    // steps cycles per metre travelled
+  float bounce = 0.05f;    // body bob, metres
+  float lean = 4.0f;       // forward lean, degrees
+  float fullSpeed = 1.5f;  // speed at which the swings reach their full size
+};
+
+class ProceduralGait : public Component {
+ public:
+  ProceduralGait() : Component(Steps::Frame) {}
+
+  // Designer-set.
+  std::string m_speedParameter = "Speed";
+  Ref<SceneObject> m_body, m_leftArm, m_rightArm, m_leftLeg, m_rightLeg;
+  std::vector<GaitPose> m_poses;  // the first is used for states without a pose
+
+  float phase() const { return m_phase; }
+  // Puts every part back at its rest pose.
+  void ResetPose();
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnFrame() override;
+
+ private:
+  struct Rest {
+    Ref<SceneObject> part;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  const GaitPose* PoseFor(const std::string& state) const;
+  void Swing(SceneObject* part, const Rest& rest, float degrees);
+  Ref<Animator> m_animator;
+  Rest m_rest[5];
+  float m_phase = 0.0f;
+  ScopedSubscription m_rebindSub;
+};
+
+}  // namespace Platform
