@@ -134,15 +134,17 @@ void Sawblades::CheckSawStatus(float currentLife, float maxLife, bool isCarHit) 
   m_nbOfDestroyedSaw += 1;
 }
 
+void Sawblades::OnSawBladeHit(SceneObject& blade) {
+  m_lastDamagedSaw = &blade;
+  onSawDamageTaken.Invoke();
+}
+
 void Sawblades::OnSawContact(const Collision& c, bool entering) {
   if (c.contactCount <= 0 || !c.collider) return;
   const ContactPoint& first = c.GetContact(0);
   if (!first.thisCollider || !first.thisCollider->sceneObject().CompareTag("Sawblade")) return;
   const std::string& tag = c.sceneObject().tag();
-  if (entering && tag == "PoliceCar") {
-    m_lastDamagedSaw = &first.thisCollider->sceneObject();
-    onSawDamageTaken.Invoke();
-  }
+  if (entering && tag == "PoliceCar") OnSawBladeHit(first.thisCollider->sceneObject());
   if (!entering && (tag == "NpcCar" || tag == "PoliceCar")) {
     const int64_t every = std::max<int64_t>(1, int64_t(m_frameInterval));
     if (Time::frameCount() % every == 0)

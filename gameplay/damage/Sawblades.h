@@ -41,6 +41,8 @@ class Sawblades : public Weapons {
   void ResetWeaponsOnRevive();
   void CheckSawStatus(float currentLife, float maxLife, bool isCarHit);
   void OnSawContact(const Platform::Collision& c, bool entering);
+  // A police car hit this blade collider.
+  void OnSawBladeHit(Platform::SceneObject& blade);
 
   void OnCreate() override;
   void OnStart() override;

@@ -169,15 +169,19 @@ TEST_F(FxTest, UpgradeParticlesSpawnEveryMatchingEntryOnThePlayerCar) {
   services.upgrades = {entry("gameplay/fx/upgrade_money", money),
                        entry("gameplay/fx/upgrade_weapon", UpgradeType::Weapon), entry("", money),
                        entry("gameplay/fx/upgrade_money", money)};
-  fx->SpawnUpgradeParticles(2, car->position());
+  // The car model carries its own damage effects.
   std::vector<ParticleSystem*> ps;
-  car->sceneObject().GetComponentsInChildren(ps);
-  EXPECT_EQ(ps.size(), 2u);
+  car->sceneObject().GetComponentsInChildren(ps, true);
+  const size_t own = ps.size();
+  fx->SpawnUpgradeParticles(2, car->position());
+  ps.clear();
+  car->sceneObject().GetComponentsInChildren(ps, true);
+  EXPECT_EQ(ps.size(), own + 2u);
   services.upgrades.clear();
   fx->SpawnUpgradeParticles(2, car->position());
   ps.clear();
-  car->sceneObject().GetComponentsInChildren(ps);
-  EXPECT_EQ(ps.size(), 2u);
+  car->sceneObject().GetComponentsInChildren(ps, true);
+  EXPECT_EQ(ps.size(), own + 2u);
 }
 
 TEST_F(FxTest, ConfettiSpawnsUnderTheMainCameraAtItsOwnLocalPlacement) {

@@ -1,0 +1,134 @@
+// Lives of cars: damage stages, collision damage by speed, invulnerability, the death paths
+// and the armour upgrade.
+#include "ChaseFixture.h"
+#include "app/core/GameDatas.h"
+#include "gameplay/flow/GameManager.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Nubra::Testing {
+namespace {
+
+class Life : public ChaseTest {
+ protected:
+  LifeHandler* LifeOf(SphereCarController* car) { return car->GetComponent<LifeHandler>(); }
+  // A contact as the life handler of `self` sees it, from `other`'s body.
+  void Hit(SphereCarController* self, SphereCarController* other) {
+    Collision c;
+    c.rigidBody = other->carRB();
+    c.collider = other->GetComponentInChildren<BoxCollider>();
+    ASSERT_NE(c.collider, nullptr);
+    LifeOf(self)->OnCollisionEnter(c);
+  }
+};
+
+TEST_F(Life, DamageStagesFollowTheLifeSegments) {
+  struct Case {
+    float life, max;
+    int effects, stage;
+  } cases[] = {{10, 10, 3, -1}, {7, 10, 3, 0}, {4, 10, 3, 1},         {1, 10, 3, 2},
+               {0, 10, 3, -1},  {5, 0, 3, -1}, {INFINITY, 10, 3, -1}, {5, 10, 0, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LifeHandler::DamageStage(c.life, c.max, c.effects), c.stage) << c.life << "/" << c.max;
+}
+
+TEST_F(Life, APooledCarMadeAfterTheLevelLoadedGetsItsLifeAndSmokes) {
+  Ground();
+  SphereCarController* car = Car({0, 0.3f, 0}, "NpcCar");
+  Steps(2);
+  LifeHandler* life = LifeOf(car);
+  EXPECT_FLOAT_EQ(life->currentMaxLife(), life->defaultMaxLife);
+  life->TakeDamage(life->defaultMaxLife * 0.3f, true);
+  ParticleSystem* lightest = car->carModel()->damageParticles[0].get();
+  ASSERT_NE(lightest, nullptr);
+  EXPECT_TRUE(lightest->isPlaying());
+}
+
+TEST_F(Life, APoliceRamHurtsThePlayerByWhoWasFasterOnceIn05Seconds) {
+  Ground();
+  struct Case {
+    float player, police, damage;
+  } cases[] = {{10, 12, 1.0f}, {12, 10, 0.35f}};
+  for (const Case& c : cases) {
+    SphereCarController* player = Car({0, 0.3f, 0});
+    SphereCarController* police = Car({0, 0.3f, 10}, "PoliceCar");
+    Steps(2);
+    player->carRB()->SetVelocity({0, 0, c.player});
+    police->carRB()->SetVelocity({0, 0, c.police});
+    const float before = LifeOf(player)->currentLife();
+    Hit(player, police);
+    EXPECT_NEAR(before - LifeOf(player)->currentLife(), c.damage, 1e-4f);
+    Hit(player, police);  // within the invulnerability
+    EXPECT_NEAR(before - LifeOf(player)->currentLife(), c.damage, 1e-4f);
+    Seconds(0.6f);
+    LifeOf(player)->TakeSawDamage();
+    EXPECT_NEAR(before - LifeOf(player)->currentLife(), c.damage + 0.3f, 1e-4f);
+    Destroy(&player->sceneObject());
+    Destroy(&police->sceneObject());
+    Steps(1);
+  }
+}
+
+TEST_F(Life, ThePlayerRammingAComputerCarIsNeverBlocked) {
+  Ground();
+  SphereCarController* player = Car({0, 0.3f, 0});
+  SphereCarController* traffic = Car({0, 0.3f, 10}, "NpcCar");
+  Steps(2);
+  Hit(traffic, player);
+  Hit(traffic, player);
+  EXPECT_FLOAT_EQ(LifeOf(traffic)->currentLife(), LifeOf(traffic)->defaultMaxLife - 2.0f);
+}
+
+TEST_F(Life, DeathPathsByKindOfCarRunOnce) {
+  Ground();
+  services.moneyEarning = 3.5f;
+  SphereCarController* traffic = Car({0, 0.3f, 0}, "NpcCar");
+  SphereCarController* police = Car({10, 0.3f, 0}, "PoliceCar");
+  SphereCarController* player = Car({20, 0.3f, 0});
+  Steps(2);
+  LifeOf(traffic)->TakeDamage(100, true);
+  LifeOf(police)->TakeDamage(100, true);
+  Steps(3);
+  EXPECT_EQ(services.money, 7);  // 2 x 3.5, the traffic car only
+  EXPECT_EQ(services.lastType, MoneyEarningType::CarDestroyed);
+  EXPECT_EQ(services.carsDestroyed, 1);
+  EXPECT_FALSE(traffic->canMove);
+  EXPECT_FALSE(police->canMove);
+  EXPECT_EQ(services.failed, 0);
+  // Outside play the player's death waits for the game to come back.
+  services.gameState = GameState::InMenu;
+  LifeOf(player)->TakeDamage(100, false);
+  Steps(3);
+  EXPECT_EQ(services.failed, 0);
+  services.gameState = GameState::InGame;
+  Steps(3);
+  EXPECT_EQ(services.failed, 1);
+  services.gameState = GameState::InGame;
+  Steps(3);
+  EXPECT_EQ(services.failed, 1);
+  EXPECT_EQ(services.money, 7);
+}
+
+TEST_F(Life, AppliedArmourRaisesThePlayersMaximumLifeWhateverPaidForIt) {
+  Ground();
+  SphereCarController* player = Car({0, 0.3f, 0});
+  SphereCarController* traffic = Car({10, 0.3f, 0}, "NpcCar");
+  Steps(2);
+  LifeHandler* life = LifeOf(player);
+  life->TakeDamage(4, false);
+  services.armour = 3;
+  // A rewarded video and a purchase both end in the upgrade being applied.
+  GameDatas::onUpgradeApplied.Invoke(UpgradeType::Weapon);
+  EXPECT_FLOAT_EQ(life->currentMaxLife(), 10);
+  GameDatas::onUpgradeApplied.Invoke(UpgradeType::Armour);
+  EXPECT_FLOAT_EQ(life->currentMaxLife(), 13);
+  EXPECT_FLOAT_EQ(life->currentLife(), 13);
+  EXPECT_FLOAT_EQ(LifeOf(traffic)->currentMaxLife(), LifeOf(traffic)->defaultMaxLife);
+  // A revive heals to the raised maximum.
+  life->TakeDamage(5, false);
+  GameManager::onRevive.Invoke();
+  EXPECT_FLOAT_EQ(life->currentLife(), 13);
+}
+
+}  // namespace
+}  // namespace Nubra::Testing
