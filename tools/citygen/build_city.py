@@ -365,7 +365,7 @@ def traffic_car(models):
             {"type": "SphereCarController", "m_groundLayer": ["Ground"], "m_carRB": {"ref": ""},
              "m_carModelParent": {"ref": "Model"}, "m_autoForward": True, "m_speedMultiplier": 1,
              "m_defaultCarModel": "city/traffic_model_blue"},
-            {"type": "AgentFollower", "m_agentToInstantiate": "city/traffic_agent", "m_models": models},
+            {"type": "NpcCarFollower", "m_agentToInstantiate": "city/traffic_agent", "m_models": models},
             {"type": "LifeHandler", "defaultMaxLife": 3, "sphereCarController": {"ref": ""}},
         ],
         "children": [{"name": "Model"}],
@@ -425,10 +425,11 @@ def level(index, kills, table, blocus, fixed):
         "children": [city,
                      {"template": "gameplay/player_car", "name": "PlayerCar", "position": [0, 0.6, -LANE + 0.0],
                       "rotation": [0, 90, 0]},
-                     {"name": "Traffic", "components": [{"type": "CarManager", "m_originalCar": "city/traffic_car",
+                     {"name": "Traffic", "components": [{"type": "NpcCarManager", "m_originalCar": "city/traffic_car",
                                                          "m_availableCarFromPool": 9, "m_maxCarDistance": 70}]},
                      # Pedestrians, police and the helicopter (tools/crowdgen).
                      {"template": "crowd/level_crowd", "name": "Crowd"},
+                     {"template": "police/level_police", "name": "Police"},
                      ] + cams,
     }
 

@@ -210,7 +210,73 @@ def police_model(base, name, body, cabin, size, top, zombie):
             ]
             if w > 2.1:  # the armoured one carries a ram
                 child["children"].append(car_part("Ram", [0.3, 0.3, 0.32], (w * 1.05, 0.5, 0.3), (0, 0.45, l / 2 + 0.15)))
+    # The light bar flashes through two glows the lights component plays in turn.
+    m["children"].append(particles("Glow Red", [-w * 0.16, h + 0.9, -0.2], [1, 0.15, 0.1], [1, 0.1, 0.1], 0.9, 0.5, 0,
+                                   0.25, 0, False, 6))
+    m["children"].append(particles("Glow Blue", [w * 0.16, h + 0.9, -0.2], [0.2, 0.4, 1], [0.1, 0.2, 1], 0.9, 0.5, 0,
+                                   0.25, 0, False, 6))
+    m["components"].append({"type": "PoliceCarLights", "m_redLights": [{"ref": "Glow Red"}],
+                            "m_blueLights": [{"ref": "Glow Blue"}]})
     return with_damage_effects(m)
+
+
+POLICE_CAR = {
+    "name": "PoliceCar", "tag": "PoliceCar", "layer": "Car",
+    "components": [
+        {"type": "RigidBody", "m_mass": 100, "m_angularDrag": 3, "m_collisionDetection": "ContinuousSpeculative"},
+        {"type": "SphereCarController", "m_groundLayer": ["Ground"], "m_carRB": {"ref": ""},
+         "m_carModelParent": {"ref": "Model"}, "m_autoForward": False, "m_speedMultiplier": 1,
+         "m_defaultCarModel": "police/police_model_patrol"},
+        {"type": "PoliceCarFollower", "m_agentToInstantiate": "police/police_agent", "m_maxDist": 5,
+         "m_bonusSpeed": 1.5, "m_minBoost": 0.3},
+        {"type": "LifeHandler", "defaultMaxLife": 4, "sphereCarController": {"ref": ""}},
+    ],
+    "children": [{"name": "Model"}],
+}
+
+POLICE_AGENT = {"name": "PoliceAgent", "components": [
+    {"type": "NavMeshAgent", "m_speed": 15, "m_acceleration": 30, "m_radius": 1.0, "m_areaMask": 8},
+    {"type": "PoliceCarAgent", "m_maxTargetForward": 5}]}
+
+
+def heli_box(name, pos, size, color, rot=None):
+    o = {"name": name, "position": pos, "components": [mesh("box", color, size)]}
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
+HELICOPTER = {
+    "name": "Helicopter",
+    "components": [{"type": "Helicopter", "m_topRotor": {"ref": "Top Rotor"}, "m_tailRotor": {"ref": "Tail Rotor"},
+                    "m_rotationSpeed": 900, "m_speed": 20}],
+    "position": [0, -50, 0],
+    "children": [
+        {"name": "Cabin", "components": [mesh("capsule", [0.08, 0.12, 0.3], (2.2, 1.1, 2.2), (0, 1.6, 0))],
+         "rotation": [90, 0, 0]},
+        heli_box("Windows", [0, 1.9, 1.3], [1.6, 0.7, 0.8], [0.5, 0.7, 0.9]),
+        heli_box("Stripe", [0, 1.6, 0], [2.25, 0.25, 2.6], [0.95, 0.95, 0.95]),
+        heli_box("Tail", [0, 1.9, -3.2], [0.35, 0.35, 4.0], [0.08, 0.12, 0.3]),
+        heli_box("Fin", [0, 2.5, -5.0], [0.1, 1.0, 0.6], [0.08, 0.12, 0.3]),
+        heli_box("Skid L", [-0.8, 0.3, 0], [0.12, 0.12, 3.0], [0.2, 0.2, 0.2]),
+        heli_box("Skid R", [0.8, 0.3, 0], [0.12, 0.12, 3.0], [0.2, 0.2, 0.2]),
+        {"name": "Top Rotor", "position": [0, 2.9, 0], "rotation": [-90, 0, 0], "children": [
+            heli_box("Blade A", [0, 0, 0], [9.0, 0.5, 0.06], [0.15, 0.15, 0.15]),
+            heli_box("Blade B", [0, 0, 0], [0.5, 9.0, 0.06], [0.15, 0.15, 0.15])]},
+        {"name": "Tail Rotor", "position": [0.25, 2.5, -5.1], "children": [
+            heli_box("Blade A", [0, 0, 0], [0.05, 1.6, 0.2], [0.15, 0.15, 0.15]),
+            heli_box("Blade B", [0, 0, 0], [0.05, 0.2, 1.6], [0.15, 0.15, 0.15])]},
+        {"name": "Searchlight", "position": [0, 0.9, 1.5],
+         "components": [mesh("sphere", [1, 1, 0.8], (0.4, 0.4, 0.4))]},
+    ],
+}
+
+LEVEL_POLICE = {
+    "name": "Police",
+    "components": [{"type": "CopsCarManager", "m_originalCar": "police/police_car", "m_offset": 50,
+                    "m_helicopter": {"ref": "Helicopter"}}],
+    "children": [{"template": "police/helicopter", "name": "Helicopter"}],
+}
 
 
 def write(rel, tree, indent=None):
@@ -232,6 +298,10 @@ def main():
         base = json.load(f)
     for p in POLICE:
         write("police/police_model_" + p[0], police_model(base, *p))
+    write("police/police_car", POLICE_CAR, indent=1)
+    write("police/police_agent", POLICE_AGENT, indent=1)
+    write("police/helicopter", HELICOPTER, indent=1)
+    write("police/level_police", LEVEL_POLICE, indent=1)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "gameplay/crowd/CrowdModule.h"
 #include "gameplay/damage/DamageModule.h"
 #include "gameplay/module/GameplayModule.h"
+#include "gameplay/police/PoliceModule.h"
 #include "gameplay/visual/VisualModule.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioMixer.h"
@@ -55,6 +56,7 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterGameplayModule(host);
   RegisterDamageModule(host);
   RegisterCrowdModule(host);
+  RegisterPoliceModule(host);
   RegisterVisualModule(host);
   RegisterScreensModule(host);
 }
