@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gameplay/car/SphereCarController.h"
+#include "gameplay/flow/GameFlowSeam.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/roads/SpawnPoint.h"
 #include "gameplay/roads/Waypoint.h"
@@ -32,10 +33,9 @@ void AgentFollower::OnCreate() {
       break;
     }
   }
-  Host* host = Host::Instance();
-  if (!host || m_agentToInstantiate.empty()) return;
+  if (m_agentToInstantiate.empty()) return;
   SceneObject* a =
-      host->templates().Instantiate(m_agentToInstantiate.id, transform().parent(), {x, 0, z}, Quaternion::identity());
+      GameServices::Get().Instantiate(m_agentToInstantiate, transform().parent(), {x, 0, z}, Quaternion::identity());
   if (a) m_agentToFollow = a->GetComponent<NavMeshAgent>();
 }
 
