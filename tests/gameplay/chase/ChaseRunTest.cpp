@@ -1,0 +1,73 @@
+// A level played headless for 150 s with a weaving steering: pedestrians die under the car
+// and are paid and counted, police arrive as the threat rises, the car stays on the
+// ground, and once the crowd and the pools are full nothing more is created.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "tests/gameplay/flow/CityRun.h"
+
+namespace {
+
+using CityTesting::json;
+
+TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
+  Testing::ScratchFolder dir("chase-run");
+  json script = json::array({{{"at", 4}, {"do", "start_game"}}});
+  double x = 0.5;
+  for (double t = 6; t < 148; t += 4, x = -x) {
+    script.push_back({{"at", t}, {"do", "joystick"}, {"x", x}, {"y", 1}});
+    script.push_back({{"at", t + 1.2}, {"do", "joystick"}, {"x", 0}, {"y", 1}});
+  }
+  for (int t : {122, 126, 149}) script.push_back({{"at", t}, {"do", "snapshot"}, {"label", "t" + std::to_string(t)}});
+  std::sort(script.begin(), script.end(), [](const json& a, const json& b) { return a["at"] < b["at"]; });
+  auto r = CityTesting::RunGame(dir, "run", script, "--seconds 150 --fixed-dt 0.0333333");
+  ASSERT_EQ(r.exitCode, 0);
+
+  // Kills under the player's car (not the cheat), each paid, all counted by the level.
+  int playerKills = 0, paid = 0;
+  for (const json& k : r.OfType("kill"))
+    if (k["byPlayer"]) {
+      ++playerKills;
+      paid += k["paid"].get<int>();
+      EXPECT_GE(k["paid"].get<int>(), 1);
+    }
+  EXPECT_GE(playerKills, 5);
+  json end = r.Snapshot("t149");
+  ASSERT_TRUE(end.contains("level"));
+  EXPECT_EQ(end["level"]["counters"]["peopleKilled"], playerKills);
+  EXPECT_EQ(end["level"]["counters"]["softCurrencyCollectedKill"], paid);
+
+  // The threat rose with the kills and brought police: one more allowed per rise.
+  const int threat = end["level"]["threatLevel"];
+  EXPECT_GE(threat, 2);
+  EXPECT_EQ(end["traffic"]["copsAllowed"].get<double>(), std::min(10, 1 + threat));
+  EXPECT_GE(r.OfType("police_placed").size(), 2u);
+  if (threat >= 3) {
+    EXPECT_GE(end["traffic"]["helicopterPasses"].get<int>(), 1);
+  }
+
+  // Nothing fell through the city.
+  for (const json& c : r.OfType("car")) EXPECT_GT(c["y"].get<double>(), -0.5) << c.dump();
+
+  // The crowd is full 120 s after the start (at 4 s); after that nothing more is created.
+  EXPECT_LT(r.Snapshot("t122")["crowd"]["size"].get<int>(), 60);
+  EXPECT_EQ(r.Snapshot("t126")["crowd"]["size"], 60);
+  EXPECT_EQ(end["crowd"]["size"], 60);
+  EXPECT_EQ(r.OfType("pedestrian_created").size(), 60u);
+  std::map<std::string, int> cars;
+  double lastCreation = 0;
+  for (const json& c : r.OfType("car_spawned")) {
+    ++cars[c["pool"].get<std::string>()];
+    lastCreation = std::max(lastCreation, c["time"].get<double>());
+  }
+  EXPECT_EQ(cars["Traffic"], 9);
+  EXPECT_EQ(cars["Police"], end["traffic"]["copsAllowed"].get<double>());
+  EXPECT_EQ(end["traffic"]["kinds"]["NpcCar"]["cars"], 9);
+  EXPECT_EQ(end["traffic"]["kinds"]["PoliceCar"]["cars"], cars["Police"]);
+  // Re-placing a police car swaps its model: counted apart from creations.
+  RecordProperty("policeModelSwaps", int(r.OfType("police_placed").size()));
+}
+
+}  // namespace
