@@ -159,7 +159,9 @@ TEST_F(Police, ARamByThePlayerHoldsTheCarBackThenItBoostsBehindThePlayer) {
     world.Step(kDt);
     if (i > 2 && i < 25) {
       // Held to 0.7 x the player's speed, plus the one step of push that follows the cap.
-      EXPECT_LE(f->carController()->carRB()->velocity().magnitude(), 0.7f * 10.0f + 2.0f) << i;
+      EXPECT_LE(f->carController()->carRB()->velocity().magnitude(),
+                0.7f * 10.0f + f->carController()->m_moveSpeed * kDt * 1.5f)
+          << i;
     }
   }
   EXPECT_TRUE(f->isVisible());
