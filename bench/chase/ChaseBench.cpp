@@ -1,0 +1,234 @@
+// The full default level frame: a 3 x 3 city, 60 pedestrians, the traffic pool, the
+// police pool filled to its limit and the helicopter, against Bullet stepping the same
+// number of bodies directly in the same run; the crowd's share of the frame; heap
+// allocations per steady frame; resident memory over an hour of simulated play.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bench/support/AllocationCounter.h"
+#include "gameplay/car/SphereCarController.h"
+#include "gameplay/crowd/CrowdManager.h"
+#include "gameplay/damage/PlaySettings.h"
+#include "gameplay/flow/GameManager.h"
+#include "gameplay/flow/Level.h"
+#include "gameplay/police/CopsCarManager.h"
+#include "gameplay/police/Helicopter.h"
+#include "gameplay/roads/AgentFollower.h"
+#include "platform/host/Host.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/Paths.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/Layers.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+#include "platform/templates/TemplateLibrary.h"
+#include "tools/modules/AllModules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+using namespace Nubra;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLane = -36.5f;
+
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+long ResidentKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// The game's systems and the first level, played, with the crowd and the police full.
+struct Chase {
+  Host host;
+  Level* level = nullptr;
+  SphereCarController* car = nullptr;
+  CrowdManager* crowd = nullptr;
+  CopsCarManager* police = nullptr;
+  Helicopter* helicopter = nullptr;
+  float x = 0;
+  int frame = 0;
+
+  Chase() {
+    RegisterAllModules(host);
+    fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
+    Paths::SetDataPath(data);
+    auto layers = nlohmann::json::parse(*ReadWholeFile(data / "layers.json"));
+    for (size_t i = 0; i < layers["layers"].size() && i < Layers::Count; ++i)
+      Layers::Define(int(i), layers["layers"][i].get<std::string>());
+    host.templates().LoadFolder(data / "templates");
+    // Without the application root the catalogue's pedestrians and police models stand in.
+    auto& t = PlaySettings::DefaultTemplates();
+    for (const char* id : {"crowd/walker_red", "crowd/walker_yellow", "crowd/walker_blue", "crowd/walker_green"})
+      t.people.push_back(TemplateRef{id});
+    for (const char* id : {"police/police_model_patrol", "police/police_model_interceptor", "police/police_model_suv",
+                           "police/police_model_swat"})
+      t.copsSkins.push_back(TemplateRef{id});
+    World& world = host.world();
+    world.MakeCurrent();
+    world.clock().fixedDeltaTime = kDt;
+    Random::InitState(11);
+    host.templates().Instantiate("gameplay/game");
+    SceneObject* o = host.templates().Instantiate("levels/level_01");
+    level = o->GetComponent<Level>();
+    car = level->player.get();
+    Step(30);
+    GameManager* gm = GameManager::Instance();
+    gm->SetGameState(GameState::InGame);
+    level->StartGame();
+    GameManager::onLevelStart.Invoke();
+    car->Init();
+    crowd = CrowdManager::Instance();
+    std::vector<CopsCarManager*> pools;
+    level->sceneObject().GetComponentsInChildren(pools);
+    police = pools.empty() ? nullptr : pools.front();
+    helicopter = police ? police->m_helicopter.get() : nullptr;
+    while (crowd && int(crowd->crowd().size()) < PlaySettings::Get().pedestrianAmount) crowd->InstantiatePeople();
+    for (int i = 0; i < 12 && police; ++i) {
+      police->AllowMore(1);
+      Step(20);
+    }
+    Step(120);
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      // The car holds its lane; a helicopter pass every ten seconds.
+      car->transform().SetPosition({x, 0.6f, kLane});
+      if (helicopter && ++frame % 600 == 0) helicopter->Play();
+      host.world().Step(kDt);
+    }
+  }
+  int Count(bool dynamic) {
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    host.world().FindObjectsOfType(bodies);
+    host.world().FindObjectsOfType(colliders);
+    if (dynamic) {
+      int n = 0;
+      for (RigidBody* b : bodies) n += b->isKinematic() ? 0 : 1;
+      return n;
+    }
+    int n = 0;
+    for (Collider* c : colliders) n += c->attachedRigidBody() ? 0 : 1;
+    return n;
+  }
+};
+
+// Bullet alone with as many car-like bodies and static boxes as the level holds.
+struct BulletScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape ground{btVector3(120, 0.5f, 120)};
+  btBoxShape block{btVector3(2, 3, 2)};
+  btBoxShape body{btVector3(0.8f, 0.4f, 1.7f)};
+  std::vector<std::unique_ptr<btRigidBody>> objects;
+  std::vector<btRigidBody*> moving;
+
+  btRigidBody* Add(btCollisionShape* s, float mass, btVector3 at) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) s->calculateLocalInertia(mass, inertia);
+    auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, s, inertia));
+    b->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    world.addRigidBody(b.get());
+    objects.push_back(std::move(b));
+    return objects.back().get();
+  }
+  BulletScene(int dynamicBodies, int staticColliders) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    Add(&ground, 0, {0, -0.5f, 0});
+    for (int i = 1; i < staticColliders; ++i) Add(&block, 0, {float(i % 40) * 6 - 120, 3, float(i / 40) * 6 - 120});
+    for (int i = 0; i < dynamicBodies; ++i) {
+      btRigidBody* b = Add(&body, 100, {float(i % 8) * 5 - 20, 0.6f, float(i / 8) * 7 - 20});
+      b->setActivationState(DISABLE_DEACTIVATION);
+      moving.push_back(b);
+    }
+  }
+  ~BulletScene() {
+    for (auto& o : objects) world.removeRigidBody(o.get());
+  }
+  void Step() {
+    for (btRigidBody* b : moving) b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, 1500));
+    world.stepSimulation(kDt, 0, kDt);
+  }
+};
+
+void BM_ChaseLevelFrame(benchmark::State& state) {
+  Chase chase;
+  const bool withCrowd = state.range(0) != 0;
+  if (!withCrowd && chase.crowd) chase.crowd->sceneObject().SetActive(false);
+  chase.Step(30);
+  size_t before = Bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    chase.Step();
+    ++frames;
+  }
+  state.counters["allocsPerFrame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
+  state.counters["pedestrians"] = chase.crowd ? double(chase.crowd->crowd().size()) : 0.0;
+  std::vector<AgentFollower*> cars;
+  chase.level->sceneObject().GetComponentsInChildren(cars, true);
+  state.counters["computerCars"] = double(cars.size());
+  state.counters["policeAllowed"] = chase.police ? double(chase.police->currentCopsAmount()) : 0.0;
+  const int dynamic = chase.Count(true), fixed = chase.Count(false);
+  state.counters["dynamicBodies"] = dynamic;
+  state.counters["staticColliders"] = fixed;
+  // The same run: Bullet stepping that many bodies directly.
+  BulletScene bullet(dynamic, fixed);
+  for (int i = 0; i < 60; ++i) bullet.Step();
+  auto start = Clock::now();
+  const int steps = 600;
+  for (int i = 0; i < steps; ++i) bullet.Step();
+  const double bulletMs = Ms(start) / steps;
+  start = Clock::now();
+  for (int i = 0; i < steps; ++i) chase.Step();
+  const double frameMs = Ms(start) / steps;
+  state.counters["frameMs"] = frameMs;
+  state.counters["bulletMs"] = bulletMs;
+  state.counters["ratioToBullet"] = bulletMs > 0 ? frameMs / bulletMs : 0.0;
+}
+BENCHMARK(BM_ChaseLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// An hour of play at the fixed step: resident memory once the pools are full, and after.
+void BM_HourOfPlay(benchmark::State& state) {
+  for (auto _ : state) {
+    Chase chase;
+    chase.Step(60 * 60);  // a minute more: every pool has its cars, every model was seen
+    const long start = ResidentKb();
+    long peak = start;
+    for (int minute = 0; minute < 60; ++minute) {
+      // The car crosses a cell east every 10 s and back, so chunks and pools keep turning.
+      for (int s = 0; s < 6; ++s) {
+        chase.x += (minute % 2 == 0 ? 80.0f : -80.0f) / 6.0f;
+        chase.Step(600);
+      }
+      peak = std::max(peak, ResidentKb());
+    }
+    state.counters["rssStartKb"] = double(start);
+    state.counters["rssEndKb"] = double(ResidentKb());
+    state.counters["rssGrowthKb"] = double(ResidentKb() - start);
+    state.counters["rssPeakGrowthKb"] = double(peak - start);
+  }
+}
+BENCHMARK(BM_HourOfPlay)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
