@@ -53,6 +53,15 @@ Vector3 CopsCarManager::WPMSelectorCenter() const {
   return p->transform().position() + p->transform().forward() * m_offset;
 }
 
+SpawnPoint* CopsCarManager::FindAvailableSpawner(E_SpawnPointType type) {
+  SpawnPoint* s = CarManager::FindAvailableSpawner(type);
+  SceneObject* p = m_player.get();
+  if (!s || !p || Vector3::Distance(s->transform().position(), p->transform().position()) <= m_maxCarDistance) return s;
+  s->SetIsAvailable(true);
+  s->SetHasCarSpawned(false);
+  return nullptr;
+}
+
 void NpcCarManager::OnCreate() {
   const GameSettings& s = PlaySettings::Get();
   m_maxCarDistance = float(s.npcCarMaxDistance);

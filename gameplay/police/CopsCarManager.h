@@ -21,6 +21,9 @@ class CopsCarManager : public CarManager {
   // Allows `count` more police cars now (never past the limit); how many it allowed.
   int AllowMore(int count);
   Platform::Vector3 WPMSelectorCenter() const override;
+  // A spawn point farther from the player than the recycling distance is refused: a car
+  // placed there would be recycled at once, over and over.
+  SpawnPoint* FindAvailableSpawner(E_SpawnPointType type) override;
 
   void OnCreate() override;
 

@@ -146,11 +146,14 @@ void PoliceCarFollower::OnCollisionEnter(const Collision& c) {
 
 void PoliceCarFollower::MoveToVoid() {
   const bool wasPlaced = !m_isInVoid;
+  const bool seen = m_hasBeenSeen;
+  SphereCarController* player = Player();
+  const float distance = player ? Vector3::Distance(player->position(), transform().position()) : 0.0f;
   m_hasBeenSeen = false;
   m_countDownBeforeRespawn = PlaySettings::Get().countDownBeforeRespawn;
   AgentFollower::MoveToVoid();
   if (wasPlaced) {
-    EventsFile::Write("police_parked", {{"model", m_modelIndex}});
+    EventsFile::Write("police_parked", {{"model", m_modelIndex}, {"seen", seen}, {"distance", distance}});
     onParked.Invoke();
   }
 }
@@ -181,7 +184,10 @@ void PoliceCarFollower::ResetToNewSpawnPoint(SpawnPoint& spawner) {
   ResetTransform(spawner);
   ResetAgent();
   NavMeshAgent* a = agent();
-  EventsFile::Write("police_placed", {{"model", m_modelIndex}, {"agentSpeed", a ? a->speed() : 0.0f}});
+  SphereCarController* player = Player();
+  const float distance = player ? Vector3::Distance(player->position(), transform().position()) : 0.0f;
+  EventsFile::Write("police_placed",
+                    {{"model", m_modelIndex}, {"agentSpeed", a ? a->speed() : 0.0f}, {"distance", distance}});
   onPlaced.Invoke(m_modelIndex, a ? a->speed() : 0.0f);
 }
 

@@ -26,16 +26,16 @@ TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
   ASSERT_EQ(r.exitCode, 0);
 
   // Kills under the player's car (not the cheat), each paid, all counted by the level.
+  json end = r.Snapshot("t149");
+  ASSERT_TRUE(end.contains("level"));
   int playerKills = 0, paid = 0;
   for (const json& k : r.OfType("kill"))
-    if (k["byPlayer"]) {
+    if (k["byPlayer"] && k["time"] <= end["time"]) {
       ++playerKills;
       paid += k["paid"].get<int>();
       EXPECT_GE(k["paid"].get<int>(), 1);
     }
   EXPECT_GE(playerKills, 5);
-  json end = r.Snapshot("t149");
-  ASSERT_TRUE(end.contains("level"));
   EXPECT_EQ(end["level"]["counters"]["peopleKilled"], playerKills);
   EXPECT_EQ(end["level"]["counters"]["softCurrencyCollectedKill"], paid);
 
@@ -63,7 +63,9 @@ TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
     lastCreation = std::max(lastCreation, c["time"].get<double>());
   }
   EXPECT_EQ(cars["Traffic"], 9);
-  EXPECT_EQ(cars["Police"], end["traffic"]["copsAllowed"].get<double>());
+  // Police cars are made as the threat allows them and a free spawn point near enough exists.
+  EXPECT_GE(cars["Police"], 2);
+  EXPECT_LE(cars["Police"], end["traffic"]["copsAllowed"].get<double>());
   EXPECT_EQ(end["traffic"]["kinds"]["NpcCar"]["cars"], 9);
   EXPECT_EQ(end["traffic"]["kinds"]["PoliceCar"]["cars"], cars["Police"]);
   // Re-placing a police car swaps its model: counted apart from creations.
