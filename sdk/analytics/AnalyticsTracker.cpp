@@ -44,7 +44,9 @@ Platform::Routine AnalyticsTracker::AdFailAfterProbe(AdType adType, std::string 
   // -1 while the probe runs; the answer may come after this tracker is gone.
   auto online = std::make_shared<int>(-1);
   ConnectivityProbe::Check([online](bool ok) { *online = ok ? 1 : 0; });
-  co_await Platform::Wait::Until([online] { return *online >= 0; });
+  // The condition captures a plain pointer: the frame's own `online` keeps it alive.
+  const int* answer = online.get();
+  co_await Platform::Wait::Until([answer] { return *answer >= 0; });
   if (*online == 0) {
     Platform::Console::Warning("No internet connection");
     co_return;
