@@ -49,7 +49,6 @@ struct SdkProcess {
   static void Reset() {
     Mireo::VidavIzudid::QZSDK::ResetStaticState();
     Vantor::Core::Reset();
-    Vantor::ThreadUtility::ClearAwaitingCallbacks();
     Platform::JavaBridge::Reset();
     Platform::StandIns::SdkStandIns::ResetAll();
     Platform::StandIns::SdkStandIns::Install();

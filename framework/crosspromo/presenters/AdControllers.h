@@ -70,7 +70,8 @@ class BannerController : public AdUnitControllerBase {
 
  private:
   bool m_initialized = false;
-  BannerCommunication* m_bannerCommunication = nullptr;
+  // Its object dies with the world, which may go before this controller is deinitialised.
+  Platform::Ref<BannerCommunication> m_bannerCommunication;
   std::map<std::string, std::shared_ptr<Banner>> m_banners;
 };
 
@@ -95,7 +96,8 @@ class InterstitialController : public AdUnitControllerBase {
 
  private:
   bool m_initialized = false;
-  InterstitialCommunication* m_platformProxy = nullptr;
+  // Its object dies with the world, which may go before this controller is deinitialised.
+  Platform::Ref<InterstitialCommunication> m_platformProxy;
   std::map<std::string, std::shared_ptr<Interstitial>> m_activeAds;
 };
 
