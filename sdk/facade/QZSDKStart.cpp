@@ -2,6 +2,8 @@
 // driven by the consent answers that ends in InitAds and InitializationStartEvent.
 #include <charconv>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "framework/consent/ConsentTypes.h"
@@ -69,6 +71,29 @@ void QZSDK::RunStartSequence() {
   SubscribeConsent();
   // The region probe; the installed-apps probe has nothing to ask on this platform.
   deviceRegion = [] { return DeviceRegionMechanism().GetDeviceLocalization(); };
+  consentRequest = [](int mask) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = done->get_future().share();
+    auto service = Core::GetService<IConsentService>();
+    if (!service) {
+      done->set_value();
+      return future;
+    }
+    service->AskForConsentAsync(static_cast<ConsentType>(mask)).OnCompleted([done](const auto&) { done->set_value(); });
+    return future;
+  };
+  reviewModePrompt = [] {
+    // ShowIdfaPopupInReview: asks for the advertising identifier unless it was refused.
+    try {
+      auto service = Core::GetService<IConsentService>();
+      if (!service || service->GetConsentStatus(ConsentType::AdvertisingIdentifier) == ConsentStatus::Denied) return;
+      service->AskForConsentAsync(ConsentType::AdvertisingIdentifier).OnCompleted([](const auto& task) {
+        if (task.IsFaulted()) Platform::Console::Warning("Error while showing popup");
+      });
+    } catch (const std::exception&) {
+      Platform::Console::Warning("Error while showing popup");
+    }
+  };
   tracker = world().CreateObject(AnalyticsTracker::kObjectName, &transform())->AddComponent<AnalyticsTracker>();
   analyticsTracker = tracker.get();
   Platform::EventsFile::Write(

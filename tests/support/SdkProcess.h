@@ -4,6 +4,7 @@
 // service answers what the test says.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "framework/consent/ConsentTypes.h"
 #include "framework/core/Core.h"
@@ -35,7 +36,8 @@ class TestConsentService : public Vantor::CoreService, public Vantor::Privacy::I
         ConsentStatusChanged.Invoke(t, status);
       }
   }
-  Vantor::Task<Vantor::Privacy::ConsentViewResult> AskForConsentAsync(ConsentType) override {
+  Vantor::Task<Vantor::Privacy::ConsentViewResult> AskForConsentAsync(ConsentType mask) override {
+    asked.push_back(mask);
     return Vantor::Task<Vantor::Privacy::ConsentViewResult>::FromResult(
         Vantor::Privacy::ConsentViewResult(std::vector<Vantor::Privacy::ConsentState>{}));
   }
@@ -43,6 +45,7 @@ class TestConsentService : public Vantor::CoreService, public Vantor::Privacy::I
     return AskForConsentAsync(ConsentType::None);
   }
   std::map<ConsentType, ConsentStatus> statuses;
+  std::vector<ConsentType> asked;
 };
 
 struct SdkProcess {

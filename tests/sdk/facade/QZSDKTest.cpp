@@ -211,12 +211,6 @@ TEST_F(SdkTest, TheReviewPromptRunsOnceUnlessSwitchedOff) {
   EXPECT_EQ(prompts, 1);
 }
 
-}  // namespace
-}  // namespace Mireo::VidavIzudid::Test
-
-namespace Mireo::VidavIzudid::Test {
-namespace {
-
 TEST_F(SdkTest, TheLocalConfigurationReadsFromTheResourceOrIsAbsent) {
   fs::path file = dir / "data" / "resources" / "Android" / "AndroidConfiguration.plist";
   struct Case {
@@ -255,6 +249,21 @@ TEST_F(SdkTest, TheRegionComesFromTheThreeLetterCode) {
     const char* iso2;
   } cases[] = {{"DEU", "DE"}, {"fra", "FR"}, {"SCG", "CS"}, {"TAJ", "TJ"}, {"TJK", "US"}, {"", "US"}, {"XYZ", "US"}};
   for (auto& c : cases) EXPECT_EQ(DeviceRegionMechanism::ConvertISO3ToISO2(c.iso3), c.iso2) << c.iso3;
+}
+
+TEST_F(SdkTest, ConsentRequestsGoToTheConsentService) {
+  StartHost({{ConsentType::AdvertisingIdentifier, ConsentStatus::Denied}});
+  QZSDK::StartQZSDK();
+  EXPECT_EQ(QZSDK::ShowConsent().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  ASSERT_EQ(consent->asked.size(), 1u);
+  EXPECT_EQ(consent->asked[0], ConsentType::PrivacyPolicy | ConsentType::Analytics);
+  QZSDK::SetReviewMode(true);
+  EXPECT_EQ(consent->asked.size(), 1u) << "a refused identifier is not asked again in review mode";
+  consent->statuses[ConsentType::AdvertisingIdentifier] = ConsentStatus::Unknown;
+  QZSDK::Instance()->reviewPopupShowed = false;
+  QZSDK::SetReviewMode(true);
+  ASSERT_EQ(consent->asked.size(), 2u);
+  EXPECT_EQ(consent->asked[1], ConsentType::AdvertisingIdentifier);
 }
 
 }  // namespace
