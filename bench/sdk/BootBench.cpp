@@ -1,4 +1,4 @@
-// Boot time: from the program host's creation to the first frame of the scene "Main",
+// Boot time: from the program host's creation to the first frame of the scene "MainScene",
 // headless, with every outside SDK's stand-in answering at once. A later session (the
 // privacy answers and the first-session flag already saved) is the figure to watch; the
 // first session is shown beside it, once with the shipped configuration (the privacy
@@ -52,16 +52,16 @@ void FreshProcess() {
   Platform::StandIns::SdkStandIns::ResetAll();
 }
 
-// One headless run that ends at the first frame of "Main".
+// One headless run that ends at the first frame of "MainScene".
 Boot BootOnce(const fs::path& data, const fs::path& save) {
   FreshProcess();
   auto start = Clock::now();
   Platform::Host host;
   Nubra::RegisterAllModules(host);
-  host.SetStartScene("Boot");
+  host.SetStartScene("InitScene");
   Boot boot;
   bool mainLoaded = false;
-  host.world().onSceneLoaded.Subscribe([&](Platform::Scene& scene) { mainLoaded |= scene.name() == "Main"; });
+  host.world().onSceneLoaded.Subscribe([&](Platform::Scene& scene) { mainLoaded |= scene.name() == "MainScene"; });
   host.world().onAfterFrame.Subscribe([&] {
     if (mainLoaded && boot.wallSeconds < 0) {
       boot.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();

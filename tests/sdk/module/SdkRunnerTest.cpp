@@ -23,10 +23,10 @@ class SdkRunnerTest : public ::testing::Test {
     fs::create_directories(dir / "data" / "app");
     fs::create_directories(dir / "data" / "framework");
     fs::create_directories(dir / "data" / "resources" / "Android");
-    std::ofstream(dir / "data" / "scenes" / "Boot.json") << R"({"objects": [
+    std::ofstream(dir / "data" / "scenes" / "InitScene.json") << R"({"objects": [
         {"name": "ApplicationManager", "components": [{"type": "ApplicationManager"}]},
         {"name": "BootFlow", "components": [{"type": "BootSceneFlow"}]}]})";
-    std::ofstream(dir / "data" / "scenes" / "Main.json")
+    std::ofstream(dir / "data" / "scenes" / "MainScene.json")
         << R"({"objects": [{"name": "SceneManager", "components": [{"type": "SceneManager"}]}]})";
     std::ofstream(dir / "data" / "app" / "config.json") << R"({"application": {"enableAds": true}})";
     std::ofstream(dir / "data" / "app" / "catalogue.json")
@@ -41,7 +41,7 @@ class SdkRunnerTest : public ::testing::Test {
     Testing::SdkProcess::Reset();
     Platform::Host host;
     Nubra::RegisterAllModules(host);
-    host.SetStartScene("Boot");
+    host.SetStartScene("InitScene");
     std::vector<std::string> common = Testing::HeadlessArgs(dir.path());
     args.insert(args.begin(), common.begin(), common.end());
     testing::internal::CaptureStdout();
@@ -120,6 +120,7 @@ TEST_F(SdkRunnerTest, RewardedVideosThroughAScriptedNetworkAddUpToTheLifetimeRev
   EXPECT_NEAR(after["lifetimeRevenue"].get<double>(), sum, 1e-9);
   EXPECT_TRUE(after["providers"]["mediationInitialized"]);
   EXPECT_EQ(after["consent"]["Analytics"], "Granted");
+  EXPECT_EQ(Events("summary").at(0)["scene"], "MainScene") << "the boot went on once ads initialised";
   EXPECT_EQ(Events("ad_impression").size(), revenues.size());
   // Identifiers are masked in the events file.
   for (auto& call : Events("sdk_call")) {
