@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "app/core/GameConfig.h"
 #include "gameplay/chunks/ChunkManager.h"
 #include "gameplay/chunks/ChunkTileCache.h"
 #include "gameplay/chunks/ThemeManager.h"
+#include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -198,6 +200,49 @@ TEST_F(ChunkManagerTest, CrossingCellsAddsAndRemovesTilesAndNeverBakesATemplateT
   NavMeshHit hit;
   EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1.0f));
   EXPECT_FALSE(NavMesh::SamplePosition({80, 0, 0}, hit, 1.0f)) << "a tile that left is gone";
+}
+
+// A level loaded by the game manager, with an initial threat, a road-block chance of 1 and
+// chunks with three road-block points: blocks appear by threat.
+TEST_F(ChunkManagerTest, LoadedChunksPlaceRoadBlocksByThreat) {
+  host.templates().Add("t/block", json::parse(R"({"name": "Road Block"})"));
+  host.templates().Add("t/blocky", json::parse(R"({
+    "name": "Chunk",
+    "components": [{"type": "Chunk", "policeBlockusAreaPointArray": [{"ref": "P0"}, {"ref": "P1"}, {"ref": "P2"}]}],
+    "children": [{"name": "P0", "position": [1, 0, 0]}, {"name": "P1", "position": [2, 0, 0]},
+                 {"name": "P2", "position": [3, 0, 0]}]})"));
+  host.templates().Add("t/blocklevel", json::parse(R"({
+    "name": "Level",
+    "components": [{"type": "Level", "chunkManager": {"ref": "City"}, "worldChunkInfo": {"ref": ""},
+                    "blocusAreaChanceByChunk": 1.0},
+                   {"type": "WorldChunkInfo", "possibleChunkArray": [{"chunk": "t/blocky", "proba": 1}]}],
+    "children": [{"name": "City", "components": [{"type": "ChunkManager", "m_chunkSize": 20,
+                                                   "m_buildNavigation": false}]},
+                 {"name": "Car", "tag": "Player"}]})"));
+  host.templates().Validate();
+  ApplicationManager::assets().gameLevels = {{"t/blocklevel"}};
+  ApplicationManager::assets().blocus = {"t/block"};
+  GameSettings& game = ApplicationManager::config().game;
+  const int savedThreat = game.defaultThreatLevel;
+  for (auto [threat, perChunk] : {std::pair{2, 0}, std::pair{4, 2}, std::pair{7, 3}}) {
+    game.defaultThreatLevel = threat;
+    SceneObject* o = host.world().CreateObject("Game");
+    GameManager* gm = o->AddComponent<GameManager>();
+    Step(4);
+    ASSERT_TRUE(gm->level()) << threat;
+    EXPECT_EQ(gm->level()->threatLevel, threat);
+    ChunkManager* chunks = gm->level()->chunkManager.get();
+    ASSERT_EQ(chunks->chunks().size(), 9u);
+    for (auto& c : chunks->chunks()) {
+      int blocks = 0;
+      for (Transform* child : c->transform().children()) blocks += child->sceneObject().name() == "Road Block";
+      EXPECT_EQ(blocks, perChunk) << "threat " << threat;
+    }
+    gm->RemoveCurrentLevel();
+    Destroy(o);
+    Step(2);
+  }
+  game.defaultThreatLevel = savedThreat;
 }
 
 TEST_F(ChunkManagerTest, TheThemeSetsTheSkyAndFogAndTellsItsListeners) {
