@@ -60,13 +60,14 @@ Routine AUIPopup::HidePopupCR(float delay, bool) {
 
 void AClosablePopup::OnCreate() {
   AUIPopup::OnCreate();
-  if (PushButton* b = m_closeButton.get()) m_closeClick = Listen(b->onClick, [this] { OnCloseButtonPressed(); });
+  if (PushButton* b = m_closeButton.get()) m_closeClick = ClickSubscription(*b, [this] { OnCloseButtonPressed(); });
 }
 
 void AConfirmPopup::OnCreate() {
   AClosablePopup::OnCreate();
-  if (PushButton* b = m_acceptButton.get()) m_acceptClick = Listen(b->onClick, [this] { OnAcceptButtonPressed(); });
-  if (PushButton* b = m_declineButton.get()) m_declineClick = Listen(b->onClick, [this] { OnDeclineButtonPressed(); });
+  if (PushButton* b = m_acceptButton.get()) m_acceptClick = ClickSubscription(*b, [this] { OnAcceptButtonPressed(); });
+  if (PushButton* b = m_declineButton.get())
+    m_declineClick = ClickSubscription(*b, [this] { OnDeclineButtonPressed(); });
 }
 
 void AConfirmPopup::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/ui/Button.h"
 
 namespace Nubra {
 
@@ -68,7 +69,7 @@ class AClosablePopup : public AUIPopup {
   virtual void OnCloseButtonPressed() { Close(0, false); }
 
  private:
-  Platform::ScopedSubscription m_closeClick;
+  Platform::ClickSubscription m_closeClick;
 };
 
 // A popup asking yes or no: closing it any other way counts as declining.
@@ -89,7 +90,7 @@ class AConfirmPopup : public AClosablePopup {
   virtual void OnDeclineButtonPressed();
 
  private:
-  Platform::ScopedSubscription m_acceptClick, m_declineClick;
+  Platform::ClickSubscription m_acceptClick, m_declineClick;
 };
 
 }  // namespace Nubra

@@ -12,7 +12,7 @@ namespace Nubra {
 
 void MainPanel::OnCreate() {
   AUIPanel::OnCreate();
-  if (PushButton* b = m_startButton.get()) m_startClick = Platform::Listen(b->onClick, [this] { StartGame(); });
+  if (PushButton* b = m_startButton.get()) m_startClick = Platform::ClickSubscription(*b, [this] { StartGame(); });
 }
 
 Platform::Routine MainPanel::ShowPanelCR(float delay, bool instant) {

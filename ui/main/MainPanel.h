@@ -3,6 +3,7 @@
 // (the manager then asks whether to leave the game).
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
+#include "platform/ui/Button.h"
 #include "ui/framework/AUIPanel.h"
 
 namespace Nubra {
@@ -21,7 +22,7 @@ class MainPanel : public AUIPanel {
   void StartGame();
 
  private:
-  Platform::ScopedSubscription m_startClick;
+  Platform::ClickSubscription m_startClick;
 };
 
 }  // namespace Nubra

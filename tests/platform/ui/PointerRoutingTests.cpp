@@ -14,7 +14,7 @@ class PointerRoutingTest : public UITest {
     stick->SetBackgroundAllowed(true);
     button = MakeButton("Start", {0, -400}, {400, 140});
     clicks = 0;
-    sub = Listen(button->onClick, [this] { ++clicks; });
+    sub = ClickSubscription(*button, [this] { ++clicks; });
   }
   Vector2 ButtonCentre() {
     Layout();
@@ -23,7 +23,7 @@ class PointerRoutingTest : public UITest {
   Joystick* stick = nullptr;
   Button* button = nullptr;
   int clicks = 0;
-  ScopedSubscription sub;
+  ClickSubscription sub;
 };
 
 TEST_F(PointerRoutingTest, APressOnAButtonClicksItAndNeverReachesTheJoystick) {
@@ -148,7 +148,7 @@ TEST_F(InputAndScrollTest, AScrollViewPagesWithSwipesAndKeepsButtonsFromClicking
   Button* item = MakeButton("Item", {0, 0}, {200, 100}, &content->transform());
   item->GetComponent<RectTransform>()->m_anchorMin = item->GetComponent<RectTransform>()->m_anchorMax = {0.1667f, 0.5f};
   int clicks = 0;
-  auto sub = Listen(item->onClick, [&] { ++clicks; });
+  ClickSubscription sub(*item, [&] { ++clicks; });
   auto* scroll = viewport->sceneObject().AddComponent<ScrollRect>();
   scroll->m_content = content;
   scroll->m_viewport = viewport;

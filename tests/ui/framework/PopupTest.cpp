@@ -159,6 +159,22 @@ TEST_F(PopupTest, ClosingAConfirmPopupAnyWayCountsAsDecliningOnce) {
   EXPECT_EQ(closed, 1);
 }
 
+// A popup whose close button is destroyed before it leaves nothing behind that points at
+// the button (the sanitizer build catches a stale unsubscription).
+TEST_F(PopupTest, APopupThatOutlivesItsCloseButtonGoesQuietly) {
+  SceneObject* uiRoot = CanvasRoot("CloseUI");
+  auto* popup = MakePopup<RatePopup>(uiRoot, "Rate2");
+  PushButton* close = MakeButton(&popup->transform(), "Close");
+  popup->m_closeButton = close;
+  uiRoot->SetActive(true);
+  popup->sceneObject().SetActive(true);
+  Destroy(&close->sceneObject());
+  Step();
+  Destroy(uiRoot);
+  Step();
+  SUCCEED();
+}
+
 class GiftInfoPopup : public AInfoPopup {};
 
 // The backdrop keeps its designer colour: it fades in to it and out to transparent, and
