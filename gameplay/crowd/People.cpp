@@ -244,4 +244,7 @@ void People::HitForce(SceneObject& other) {
   rb->SetVelocity(d * m_hitForward + Vector3::up() * m_hitUp);
 }
 
+// The trigger relay is a sibling component: stop listening before it goes.
+void People::OnDestroy() { m_triggerSub.Reset(); }
+
 }  // namespace Nubra

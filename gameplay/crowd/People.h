@@ -66,6 +66,7 @@ class People : public Platform::Component {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnDestroy() override;
 
  private:
   void UpdateAnimation();

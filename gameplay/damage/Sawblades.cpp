@@ -152,4 +152,10 @@ void Sawblades::OnSawContact(const Collision& c, bool entering) {
   }
 }
 
+// The contact relay lives on the car: stop listening before it goes.
+void Sawblades::OnDestroy() {
+  m_enterSub.Reset();
+  m_staySub.Reset();
+}
+
 }  // namespace Nubra

@@ -47,6 +47,7 @@ class Sawblades : public Weapons {
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  void OnDestroy() override;
 
  private:
   void AdvanceIndex();

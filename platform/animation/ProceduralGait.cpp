@@ -64,4 +64,7 @@ void ProceduralGait::OnFrame() {
   }
 }
 
+// The animator is a sibling component: stop listening before it goes.
+void ProceduralGait::OnDestroy() { m_rebindSub.Reset(); }
+
 }  // namespace Platform

@@ -42,6 +42,7 @@ class ProceduralGait : public Component {
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  void OnDestroy() override;
 
  private:
   struct Rest {
