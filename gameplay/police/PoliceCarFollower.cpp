@@ -163,8 +163,10 @@ void PoliceCarFollower::ResetToNewSpawnPoint(SpawnPoint& spawner) {
   SphereCarController* car = carController();
   const auto& skins = PlaySettings::CopsSkins(PlaySettings::zombie());
   if (car && !skins.empty()) {
-    m_modelIndex = GetCarModelIndex();
-    car->UpdateCarModel(skins[size_t(m_modelIndex)]);
+    const int index = GetCarModelIndex();
+    // The same model again stays as it is: only a different one is built.
+    if (index != m_modelIndex || !car->carModel()) car->UpdateCarModel(skins[size_t(index)]);
+    m_modelIndex = index;
     m_vertices.clear();
     m_carMesh.reset();
     if (CarModel* model = car->carModel()) {

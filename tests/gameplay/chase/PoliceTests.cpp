@@ -141,6 +141,7 @@ TEST_F(Police, PoliceCarsParkForTheMenuAndTheFinisherButStayForTheEndOfGame) {
 }
 
 TEST_F(Police, ARamByThePlayerHoldsTheCarBackThenItBoostsBehindThePlayer) {
+  Random::InitState(5);
   City();
   SphereCarController* player = Car({0, 0.3f, 0});
   SceneObject* camera = world.CreateObject("Camera");
