@@ -55,6 +55,16 @@ std::vector<Platform::ScopedSubscription>& ServiceListeners() {
   static auto* listeners = new std::vector<Platform::ScopedSubscription>;
   return *listeners;
 }
+// The service listened to, kept until its listeners are gone: a process may drop the
+// service (Core::Reset) without this module's shutdown.
+std::shared_ptr<CrossPromoService>& ListenedService() {
+  static auto* service = new std::shared_ptr<CrossPromoService>;
+  return *service;
+}
+void StopListening() {
+  ServiceListeners().clear();
+  ListenedService().reset();
+}
 
 std::shared_ptr<CrossPromoService> RequireService() {
   auto service = Core::GetService<CrossPromoService>();
@@ -221,9 +231,10 @@ json Snapshot() {
 }
 
 void ListenToService() {
-  ServiceListeners().clear();
+  StopListening();
   auto service = Core::GetService<CrossPromoService>();
   if (!service) return;
+  ListenedService() = service;
   auto& downloads = *service->assetsDownloadManager();
   ServiceListeners().push_back(Platform::Listen(downloads.onDownloadStarted, [](const std::string& url) {
     Platform::EventsFile::Write("cp_media_download", {{"url", url}});
@@ -318,7 +329,7 @@ void RegisterCrossPromoModule(Platform::Host& host) {
   host.AddSnapshot("crosspromo", Snapshot);
   host.onShutdown.Subscribe([] {
     ShownAds().clear();
-    ServiceListeners().clear();
+    StopListening();
   });
 }
 

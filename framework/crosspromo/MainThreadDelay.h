@@ -1,14 +1,19 @@
 #pragma once
 // Runs a callback once after some seconds of the current world's unscaled time, checked
-// after each frame step (so headless runs at a fixed step wait no real time). Dropping
-// the returned subscription cancels it.
+// at each frame step (so headless runs at a fixed step wait no real time). The wait is a
+// component on an object of its own: it ends with the world, and dropping the returned
+// handle cancels it, also after the world is gone.
 #include <functional>
-
-#include "platform/runtime/Event.h"
+#include <memory>
 
 namespace Vantor::CrossPromo {
 
+class DelayedCall {
+ public:
+  virtual ~DelayedCall() = default;
+};
+
 // Without a running world the callback runs at once (and nothing is returned to cancel).
-Platform::ScopedSubscription AfterUnscaledSeconds(double seconds, std::function<void()> callback);
+std::unique_ptr<DelayedCall> AfterUnscaledSeconds(double seconds, std::function<void()> callback);
 
 }  // namespace Vantor::CrossPromo

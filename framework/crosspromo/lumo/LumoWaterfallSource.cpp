@@ -6,6 +6,7 @@
 #include "framework/consent/SystemLocaleProvider.h"
 #include "framework/core/Core.h"
 #include "framework/core/Log.h"
+#include "framework/core/ThreadUtility.h"
 #include "framework/crosspromo/AdUnitController.h"
 #include "framework/crosspromo/HttpTask.h"
 #include "framework/crosspromo/MainThreadDelay.h"
@@ -75,7 +76,7 @@ void LumoWaterfallSource::Initialize(AdControllerLookup getAdController) {
 void LumoWaterfallSource::Deinitialize() {
   ++m_generation;
   m_consentSubscription.Reset();
-  m_retryTimer.Reset();
+  m_retryTimer.reset();
   m_consent.reset();
   m_getAdController = nullptr;
   m_configNode.reset();
@@ -166,14 +167,18 @@ void LumoWaterfallSource::SendAttempt() {
                                 .inactivityTimeout = std::chrono::seconds(20)};
   std::weak_ptr<LumoWaterfallSource> weak = weak_from_this();
   uint64_t generation = m_generation;
-  SendOnMainThread(std::move(request)).OnCompleted([weak, generation](const Task<Platform::HttpResult>& t) {
-    auto self = weak.lock();
-    if (!self || self->m_generation != generation) return;
-    try {
-      self->OnAttemptDone(t.Result());
-    } catch (const std::exception& e) {
-      Log::ErrorFormat(VANTOR_SITE(kLog), "[lumo] Exception during communication with server.\n{0}", e.what());
-    }
+  // A plain callback rather than a task: when the program ends before the hand-over runs,
+  // nothing is left waiting on it.
+  Platform::HttpClient::Default().Start(std::move(request), nullptr, [weak, generation](Platform::HttpResult result) {
+    ThreadUtility::ExecuteOnMainThread([weak, generation, result = std::move(result)] {
+      auto self = weak.lock();
+      if (!self || self->m_generation != generation) return;
+      try {
+        self->OnAttemptDone(result);
+      } catch (const std::exception& e) {
+        Log::ErrorFormat(VANTOR_SITE(kLog), "[lumo] Exception during communication with server.\n{0}", e.what());
+      }
+    });
   });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/crosspromo/CrossPromoTypes.h"
+#include "framework/crosspromo/MainThreadDelay.h"
 #include "framework/crosspromo/lumo/LumoConfigNode.h"
 #include "framework/crosspromo/lumo/LumoWire.h"
 #include "platform/runtime/Event.h"
@@ -62,7 +63,7 @@ class LumoWaterfallSource : public IWaterfallsSource, public std::enable_shared_
   uint64_t m_generation = 0;
   std::shared_ptr<Privacy::IConsentService> m_consent;
   Platform::ScopedSubscription m_consentSubscription;
-  Platform::ScopedSubscription m_retryTimer;
+  std::unique_ptr<DelayedCall> m_retryTimer;
 };
 
 // The address of `path` on the service URL, or none (with the reason logged) when the
