@@ -69,7 +69,7 @@ void QZSDK::RunStartSequence() {
     Platform::Preferences::Save();
   }
   SubscribeConsent();
-  // The region probe; the installed-apps probe has nothing to ask on this platform.
+  // The region probe. The installed-apps probe (WhitelistMechanism) answers when asked.
   deviceRegion = [] { return DeviceRegionMechanism().GetDeviceLocalization(); };
   consentRequest = [](int mask) {
     auto done = std::make_shared<std::promise<void>>();

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/packages/PackageManager.h"
 #include "platform/runtime/SceneObject.h"
 #include "sdk/facade/DeviceRegionMechanism.h"
+#include "sdk/facade/WhitelistMechanism.h"
 #include "tests/sdk/facade/SdkTestSupport.h"
 
 namespace Mireo::VidavIzudid::Test {
@@ -249,6 +251,16 @@ TEST_F(SdkTest, TheRegionComesFromTheThreeLetterCode) {
     const char* iso2;
   } cases[] = {{"DEU", "DE"}, {"fra", "FR"}, {"SCG", "CS"}, {"TAJ", "TJ"}, {"TJK", "US"}, {"", "US"}, {"XYZ", "US"}};
   for (auto& c : cases) EXPECT_EQ(DeviceRegionMechanism::ConvertISO3ToISO2(c.iso3), c.iso2) << c.iso3;
+}
+
+TEST_F(SdkTest, TheInstalledAppsProbeLooksForTheSocialNetworksApps) {
+  Platform::PackageManager::Reset();
+  EXPECT_FALSE(WhitelistMechanism::IsFbInstalled());
+  Platform::PackageManager::Install("com.facebook.orca");
+  EXPECT_TRUE(WhitelistMechanism::IsFbInstalled());
+  Platform::PackageManager::SetQueriesFail(true);
+  EXPECT_FALSE(WhitelistMechanism::IsFbInstalled()) << "a failing query is no app";
+  Platform::PackageManager::Reset();
 }
 
 TEST_F(SdkTest, ConsentRequestsGoToTheConsentService) {
