@@ -42,22 +42,26 @@ set(NUBRA_UNITY_BATCH_SIZE 8)
 set(NUBRA_UNITY_TARGETS
     app_core app_savefile app_utility framework_assets framework_consent framework_consent_tests
     framework_core framework_core_tests framework_log_front_tests gameplay_camera gameplay_car
-    gameplay_car_tests gameplay_chunks gameplay_flow gameplay_fx gameplay_fx_tests gameplay_input
-    gameplay_level gameplay_module gameplay_module_tests gameplay_roads gameplay_visual
-    platform_adid platform_audio platform_bridge platform_bridge_tests platform_camera
+    gameplay_car_tests gameplay_chase_run_tests gameplay_chase_tests gameplay_chunks gameplay_damage
+    gameplay_flow gameplay_fx gameplay_fx_tests gameplay_input gameplay_level gameplay_module
+    gameplay_module_tests gameplay_police gameplay_roads gameplay_visual platform_adid
+    platform_animation platform_audio platform_bridge platform_bridge_tests platform_camera
     platform_clock platform_demo platform_effects platform_effects_tests platform_haptics
     platform_host platform_http platform_input platform_input_tests platform_io platform_locale
     platform_locale_tests platform_math platform_navigation platform_navigation_tests
     platform_network platform_physics platform_physics_tests platform_plist platform_prefs
     platform_privacy platform_remoteconfig platform_render platform_runtime
     platform_sdks_attribution platform_sdks_common platform_sdks_mediation platform_sdks_nativeutils
-    platform_sdks_settings platform_sdks_social platform_templates platform_tween platform_video
-    platform_webview platform_window sdk_analytics sdk_attribution sdk_facade sdk_mediation
-    sdk_module test_app_core test_app_savefile test_framework_assets test_framework_crosspromo
-    test_gameplay_camera test_gameplay_visual test_platform_audio test_platform_camera
-    test_platform_clock test_platform_http test_platform_network test_platform_plist
-    test_platform_remoteconfig test_platform_render test_platform_runtime test_platform_tween
-    test_platform_window test_sdk_facade test_tools_nubra tools_adserver)
+    platform_sdks_settings platform_sdks_social platform_templates platform_tween platform_ui
+    platform_ui_tests platform_video platform_webview platform_window sdk_analytics sdk_attribution
+    sdk_facade sdk_mediation sdk_module test_app_core test_app_savefile test_crosspromo_runner
+    test_framework_assets test_framework_crosspromo test_gameplay_camera test_gameplay_chunks
+    test_gameplay_flow test_gameplay_flow_run test_gameplay_roads test_gameplay_visual
+    test_platform_audio test_platform_camera test_platform_clock test_platform_http
+    test_platform_network test_platform_plist test_platform_remoteconfig test_platform_render
+    test_platform_runtime test_platform_sdks test_platform_tween test_platform_window
+    test_sdk_analytics test_sdk_facade test_sdk_mediation test_sdk_module test_tools_nubra
+    test_ui_main test_ui_widgets tools_adserver ui_framework ui_main ui_module ui_widgets)
 
 # Precompiled headers. The project's libraries share one made of standard headers only,
 # so it supplies no project header a file forgot to include; test executables share one
