@@ -18,8 +18,8 @@ void RoutinePromise::unhandled_exception() {
   }
 }
 
-RoutinePromise::WaitAwaiter RoutinePromise::await_transform(WaitInstruction instruction) {
-  wait = std::move(instruction);
+RoutinePromise::WaitAwaiter RoutinePromise::await_transform(const WaitInstruction& instruction) {
+  wait = instruction;
   return {};
 }
 

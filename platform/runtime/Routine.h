@@ -75,7 +75,9 @@ struct RoutinePromise {
     void await_suspend(Handle) const noexcept {}
     void await_resume() const noexcept {}
   };
-  WaitAwaiter await_transform(WaitInstruction instruction);
+  // By reference: GCC 12 destroys a by-value parameter of await_transform a second time
+  // when the awaited temporary holds captures (a shared_ptr in a Wait::Until condition).
+  WaitAwaiter await_transform(const WaitInstruction& instruction);
 
   struct NestedAwaiter;
   NestedAwaiter await_transform(Routine&& nested);
