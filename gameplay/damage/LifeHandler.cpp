@@ -62,6 +62,7 @@ int LifeHandler::DamageStage(float life, float maxLife, int effects) {
 
 void LifeHandler::SetCurrentLife(float v) {
   m_currentLife = v;
+  if (v > 0) m_deathProcessed = false;
   SphereCarController* c = controller();
   CarModel* model = c ? c->carModel() : nullptr;
   if (!model) return;
@@ -78,7 +79,7 @@ void LifeHandler::SetCurrentLife(float v) {
 }
 
 void LifeHandler::OnFrame() {
-  if ((m_currentLife <= 0 || m_die) && GameServices::Get().state() == GameState::InGame) Die();
+  if ((m_currentLife <= 0 || m_die) && !m_deathProcessed && GameServices::Get().state() == GameState::InGame) Die();
   if (m_isInvulnerable) {
     m_invulnerabilityCountDown -= Time::deltaTime();
     if (m_invulnerabilityCountDown <= 0) m_isInvulnerable = false;
@@ -102,6 +103,7 @@ void LifeHandler::Die() {
   SphereCarController* c = controller();
   if (!c || !c->canMove) return;
   c->canMove = false;
+  m_deathProcessed = true;
   CarModel* model = c->carModel();
   if (model) {
     if (ParticleSystem* p = model->explosionParticles.get()) p->Play();

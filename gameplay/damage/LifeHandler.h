@@ -57,6 +57,9 @@ class LifeHandler : public Platform::Component {
   float m_currentLife = std::numeric_limits<float>::infinity();
   float m_invulnerabilityCountDown = 0.5f;
   bool m_isInvulnerable = false;
+  // Set once a death is processed, cleared when the car gets life again: a parked car that is
+  // given back its motion before its life would otherwise die again every frame.
+  bool m_deathProcessed = false;
   Platform::ScopedSubscription m_loadedSub, m_reviveSub, m_upgradeSub, m_sawSub;
 };
 

@@ -109,6 +109,26 @@ TEST_F(Life, DeathPathsByKindOfCarRunOnce) {
   EXPECT_EQ(services.money, 7);
 }
 
+// Parking a car gives it back its motion before a new placement restores its life; it must
+// not die again every frame in between.
+TEST_F(Life, ADeadCarGivenBackItsMotionDiesAgainOnlyAfterItsLifeReturns) {
+  Ground();
+  SphereCarController* police = Car({0, 0.3f, 0}, "PoliceCar");
+  Steps(2);
+  int deaths = 0;
+  ScopedSubscription counted = Listen(LifeHandler::onCarDestroyed, [&](int, int) { ++deaths; });
+  LifeOf(police)->TakeDamage(100, true);
+  Steps(3);
+  EXPECT_EQ(deaths, 1);
+  police->canMove = true;  // parked in the void
+  Steps(5);
+  EXPECT_EQ(deaths, 1);
+  LifeOf(police)->SetCurrentLife(LifeOf(police)->defaultMaxLife);  // placed again
+  LifeOf(police)->TakeDamage(100, true);
+  Steps(3);
+  EXPECT_EQ(deaths, 2);
+}
+
 TEST_F(Life, AppliedArmourRaisesThePlayersMaximumLifeWhateverPaidForIt) {
   Ground();
   SphereCarController* player = Car({0, 0.3f, 0});
