@@ -23,9 +23,6 @@ class Event {
   Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
-  ~Event() { *m_alive = false; }
-  // False once the event is gone, for subscriptions that may outlive it.
-  const std::shared_ptr<bool>& aliveToken() const { return m_alive; }
 
   SubscriptionId Subscribe(Callback cb) {
     SubscriptionId id = ++m_nextId;
@@ -94,7 +91,6 @@ class Event {
   SubscriptionId m_nextId = 0;
   int m_dispatchDepth = 0;
   bool m_hasDead = false;
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // For the few events that other threads subscribe to or raise. Dispatch works on a
@@ -103,12 +99,6 @@ template <class... Args>
 class ConcurrentEvent {
  public:
   using Callback = std::function<void(Args...)>;
-
-  ConcurrentEvent() = default;
-  ConcurrentEvent(const ConcurrentEvent&) = delete;
-  ConcurrentEvent& operator=(const ConcurrentEvent&) = delete;
-  ~ConcurrentEvent() { *m_alive = false; }
-  const std::shared_ptr<bool>& aliveToken() const { return m_alive; }
 
   SubscriptionId Subscribe(Callback cb) {
     std::lock_guard lock(m_mutex);
@@ -148,25 +138,14 @@ class ConcurrentEvent {
   mutable std::mutex m_mutex;
   std::vector<Entry> m_entries;
   SubscriptionId m_nextId = 0;
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// Unsubscribes when it goes out of scope: the usual way for a component to listen. The
-// event may go first (a button destroyed while someone still listens to its clicks): then
-// there is nothing left to leave.
+// Unsubscribes when it goes out of scope: the usual way for a component to listen.
 class ScopedSubscription {
  public:
   ScopedSubscription() = default;
   template <class E>
-  ScopedSubscription(E& event, SubscriptionId id) {
-    if constexpr (requires { event.aliveToken(); }) {
-      m_unsubscribe = [&event, id, alive = event.aliveToken()] {
-        if (*alive) event.Unsubscribe(id);
-      };
-    } else {
-      m_unsubscribe = [&event, id] { event.Unsubscribe(id); };
-    }
-  }
+  ScopedSubscription(E& event, SubscriptionId id) : m_unsubscribe([&event, id] { event.Unsubscribe(id); }) {}
   ScopedSubscription(ScopedSubscription&& o) noexcept : m_unsubscribe(std::exchange(o.m_unsubscribe, nullptr)) {}
   ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
     if (this != &o) {

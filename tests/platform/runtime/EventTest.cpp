@@ -81,20 +81,5 @@ TEST(EventTest, ConcurrentEventsTakeSubscriptionsFromManyThreads) {
   EXPECT_GE(calls.load(), 800);
 }
 
-// A listener may outlive what it listens to (a button destroyed before its listeners):
-// leaving a dead event is a no-op, never a write into freed memory.
-TEST(ScopedSubscriptionTest, OutlivingTheEventIsHarmless) {
-  ScopedSubscription plain, concurrent;
-  {
-    auto event = std::make_unique<Event<>>();
-    auto shared = std::make_unique<ConcurrentEvent<>>();
-    plain = Listen(*event, [] {});
-    concurrent = Listen(*shared, [] {});
-  }
-  plain.Reset();
-  concurrent.Reset();
-  SUCCEED();
-}
-
 }  // namespace
 }  // namespace Platform
