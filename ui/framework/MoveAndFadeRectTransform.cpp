@@ -1,6 +1,7 @@
 #include "ui/framework/MoveAndFadeRectTransform.h"
 
 #include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroupFade.h"
 
 namespace Nubra {
 
@@ -28,17 +29,9 @@ void MoveAndFadeRectTransform::SetVisible(bool visible, bool instant) {
     return;
   }
   if (CanvasGroup* g = m_canvasGroup.get()) {
-    Ref<CanvasGroup> ref = g;
-    m_fadeTween = Tweens::To<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                                    [ref](float a) {
-                                      if (ref) ref->SetAlpha(a);
-                                    },
-                                    alpha, m_duration)
-                      .SetEase(Ease::Linear)
-                      .SetLink(*g)
-                      .OnComplete([this] {
-                        if (onTweenFinishAction) onTweenFinishAction();
-                      });
+    m_fadeTween = FadeAlpha(*g, alpha, m_duration).SetEase(Ease::Linear).OnComplete([this] {
+      if (onTweenFinishAction) onTweenFinishAction();
+    });
   }
   if (move) {
     Ref<RectTransform> rt = m_rectTfm;

@@ -12,6 +12,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroupFade.h"
 #include "ui/widgets/MathHelper.h"
 
 namespace Nubra {
@@ -247,13 +248,7 @@ void CurrencyCounter::Fade(bool visible) {
   CanvasGroup* g = m_canvasGroup.get();
   if (!g) return;
   m_fadeTween.Kill();
-  Ref<CanvasGroup> ref = g;
-  m_fadeTween = Tweens::To<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                                  [ref](float a) {
-                                    if (ref) ref->SetAlpha(a);
-                                  },
-                                  visible ? 1.0f : 0.0f, m_moveDuration)
-                    .SetLink(*g);
+  m_fadeTween = FadeAlpha(*g, visible ? 1.0f : 0.0f, m_moveDuration);
 }
 
 }  // namespace Nubra

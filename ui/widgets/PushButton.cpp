@@ -9,6 +9,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/runtime/Time.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroupFade.h"
 #include "sdk/facade/QZSDK.h"
 #include "ui/widgets/UISounds.h"
 
@@ -303,28 +304,15 @@ void PushButton::Fade(float alpha, float time) {
   CanvasGroup* g = m_canvasGroup.get();
   if (!g) return;
   m_fadeTween.Kill();
-  Ref<CanvasGroup> ref = g;
-  m_fadeTween = Tweens::To<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                                  [ref](float a) {
-                                    if (ref) ref->SetAlpha(a);
-                                  },
-                                  alpha, time)
-                    .SetLink(*g);
+  m_fadeTween = FadeAlpha(*g, alpha, time);
 }
 
 void PushButton::Hide(float fadeTime) {
   m_isInteractable = false;
   UpdateInteractableState(false);
   if (CanvasGroup* g = m_fadeGroup.get()) {
-    Ref<CanvasGroup> ref = g;
     m_fadeTween.Kill();
-    m_fadeTween = Tweens::To<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                                    [ref](float a) {
-                                      if (ref) ref->SetAlpha(a);
-                                    },
-                                    0.0f, fadeTime)
-                      .SetEase(Ease::InSine)
-                      .SetLink(*g);
+    m_fadeTween = FadeAlpha(*g, 0.0f, fadeTime).SetEase(Ease::InSine);
     g->SetBlocksRaycasts(false);
   }
 }
@@ -333,15 +321,8 @@ void PushButton::Show(float fadeTime) {
   m_isInteractable = true;
   UpdateInteractableState(false);
   if (CanvasGroup* g = m_fadeGroup.get()) {
-    Ref<CanvasGroup> ref = g;
     m_fadeTween.Kill();
-    m_fadeTween = Tweens::To<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                                    [ref](float a) {
-                                      if (ref) ref->SetAlpha(a);
-                                    },
-                                    1.0f, fadeTime)
-                      .SetEase(Ease::InSine)
-                      .SetLink(*g);
+    m_fadeTween = FadeAlpha(*g, 1.0f, fadeTime).SetEase(Ease::InSine);
     g->SetBlocksRaycasts(true);
   }
 }
