@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,7 @@ struct Chase {
     RegisterAllModules(host);
     fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
     Paths::SetDataPath(data);
-    auto layers = nlohmann::json::parse(*ReadWholeFile(data / "layers.json"));
-    for (size_t i = 0; i < layers["layers"].size() && i < Layers::Count; ++i)
-      Layers::Define(int(i), layers["layers"][i].get<std::string>());
-    host.templates().LoadFolder(data / "templates");
+    host.LoadLayersAndTemplates(data);
     // Without the application root the catalogue's pedestrians and police models stand in.
     auto& t = PlaySettings::DefaultTemplates();
     for (const char* id : {"crowd/walker_red", "crowd/walker_yellow", "crowd/walker_blue", "crowd/walker_green"})

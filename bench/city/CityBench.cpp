@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
@@ -52,10 +51,7 @@ struct City {
     RegisterAllModules(host);
     fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
     Paths::SetDataPath(data);
-    auto layers = nlohmann::json::parse(*ReadWholeFile(data / "layers.json"));
-    for (size_t i = 0; i < layers["layers"].size() && i < Layers::Count; ++i)
-      Layers::Define(int(i), layers["layers"][i].get<std::string>());
-    host.templates().LoadFolder(data / "templates");
+    host.LoadLayersAndTemplates(data);
     World& world = host.world();
     world.MakeCurrent();
     world.clock().fixedDeltaTime = kDt;

@@ -118,6 +118,18 @@ json Host::Snapshot() const {
   return s;
 }
 
+void Host::LoadLayersAndTemplates(const std::filesystem::path& dataDir) {
+  if (auto text = ReadWholeFile(dataDir / "layers.json")) {
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array())
+      throw std::runtime_error("data file 'layers.json': expected {\"layers\": [\"Default\", ...]}");
+    Layers::Reset();
+    for (size_t i = 0; i < doc["layers"].size() && i < Layers::Count; ++i)
+      if (doc["layers"][i].is_string()) Layers::Define(static_cast<int>(i), doc["layers"][i].get<std::string>());
+  }
+  m_templates->LoadFolder(dataDir / "templates");
+}
+
 void Host::Boot() {
   Paths::SetDataPath(m_run.dataDir);
   Paths::SetPersistentDataPath(m_run.saveDir);
@@ -134,15 +146,7 @@ void Host::Boot() {
   }
 
   // Layer names, then templates and scenes: designer data that cannot be used stops here.
-  if (auto text = ReadWholeFile(m_run.dataDir / "layers.json")) {
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array())
-      throw std::runtime_error("data file 'layers.json': expected {\"layers\": [\"Default\", ...]}");
-    Layers::Reset();
-    for (size_t i = 0; i < doc["layers"].size() && i < Layers::Count; ++i)
-      if (doc["layers"][i].is_string()) Layers::Define(static_cast<int>(i), doc["layers"][i].get<std::string>());
-  }
-  m_templates->LoadFolder(m_run.dataDir / "templates");
+  LoadLayersAndTemplates(m_run.dataDir);
   std::filesystem::path scenes = m_run.dataDir / "scenes";
   if (std::filesystem::is_directory(scenes, ec)) {
     for (auto& entry : std::filesystem::directory_iterator(scenes, ec)) {

@@ -33,6 +33,9 @@ class Host {
   TemplateLibrary& templates() { return *m_templates; }
   World& world() { return *m_world; }
   const RunOptions& runOptions() const { return m_run; }
+  // Layer names and templates of a designer-data folder, as a run loads them at boot (tools
+  // and benchmarks that build a world without running call it too). Unusable data throws.
+  void LoadLayersAndTemplates(const std::filesystem::path& dataDir);
 
   // Raised once the command line is read, paths are set and designer data is loaded:
   // modules register scenes and set up their services here.
