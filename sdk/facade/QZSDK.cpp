@@ -187,7 +187,9 @@ void QZSDK::ShowRewarded(const std::string& placement) {
     if (initializationComplete) sdk->StartRoutine(sdk->FailShowNextFrame(true));
     return;
   }
-  if (sdk->rewardedMechanism->IsRewardedReady(placement) && sdk->bannerMechanism)
+  // With an adapter, readiness is the adapter's alone, but a cross-promotion fallback is
+  // full-screen too: the banner is covered for whatever the request will show.
+  if (sdk->rewardedMechanism->WillShowRewarded(placement) && sdk->bannerMechanism)
     sdk->bannerMechanism->OnFullScreenAdWillShow();
   sdk->rewardedMechanism->ShowRewarded(placement);
 }

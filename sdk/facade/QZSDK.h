@@ -69,6 +69,15 @@ class QZSDK : public Platform::Component {
   // set by the SDK's registration. Without one, ads start without an adapter.
   using ProviderFactory = std::function<IAdsProvider*(QZSDK& sdk)>;
   static inline ProviderFactory mediationProvider;
+  // Create the placement mechanisms (each a child object named after its type, the
+  // interstitial and rewarded ones initialised); set by the SDK's registration. A missing
+  // one leaves its ad kind to the facade's own answers.
+  struct MechanismFactories {
+    std::function<IInterstitialMechanism*(QZSDK& sdk)> interstitial;
+    std::function<IRewardedMechanism*(QZSDK& sdk)> rewarded;
+    std::function<IBannerMechanism*(QZSDK& sdk)> banner;
+  };
+  static inline MechanismFactories adMechanisms;
 
   // --- Operations ----------------------------------------------------------------------
   // None when destroyed; starts the SDK when no instance exists yet.
@@ -171,6 +180,7 @@ class QZSDK : public Platform::Component {
   Platform::Routine WaitBeforeInitAdsProvider();
   void InitAds();
   void SetAdEvents();
+  void InitBannerMechanism();
   void OnFbInitComplete();
   void UnsubscribeConversionData();
   Platform::Routine FailShowNextFrame(bool rewarded);

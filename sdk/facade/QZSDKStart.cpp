@@ -62,6 +62,10 @@ void QZSDK::RunStartSequence() {
   // The conversion reporter (plain or mid-core, by "QZ_MidCore") is disabled on this
   // platform and ignores the revenue it would receive, so none is made.
   analyticsBridge = &FirebaseAnalyticsBridge::Shared();
+  // The interstitial and rewarded mechanisms read their cross-promotion intervals now and
+  // after every successful fetch; the adapter reaches them at ad initialisation.
+  if (adMechanisms.interstitial) interstitialMechanism = adMechanisms.interstitial(*this);
+  if (adMechanisms.rewarded) rewardedMechanism = adMechanisms.rewarded(*this);
   PrepareFirebase();
   if (Platform::Preferences::GetInt(kFirstSessionKey, 1) == 1) {
     isFirstSession = true;
@@ -193,7 +197,9 @@ void QZSDK::CheckAndInitProviders() {
   // 1. Attribution, once the analytics consent is answered either way.
   if (Answered(analytics) && !appsFlyer && CheckIfIdfaReady()) InitAppsFlyer();
 
-  // 2. The banner mechanism belongs to the ad placement layer, which wires it itself.
+  // 2. The banner mechanism, made here at start so that it listens to the facade's ad
+  //    endings before any game handler.
+  if (!bannerMechanism) InitBannerMechanism();
 
   // 3. Analytics consent and remote configuration, once.
   if (!fConsent && Answered(analytics)) {
@@ -249,6 +255,13 @@ void QZSDK::CheckAndInitProviders() {
 void QZSDK::OnFbInitComplete() {
   FbInitComplete.Invoke();
   CheckAndInitProviders();
+}
+
+void QZSDK::InitBannerMechanism() {
+  if (!adMechanisms.banner) return;
+  bannerMechanism = adMechanisms.banner(*this);
+  // Never removed: the banner mechanism is a child of this object and dies with it.
+  if (bannerMechanism) bannerMechanism->BannerShown.Subscribe([] { BannerDisplayEvent.Invoke(); });
 }
 
 void QZSDK::InitAppsFlyer() {
@@ -363,14 +376,18 @@ void QZSDK::InitAds() {
   // The Huawei storefront has no adapter of its own here: it takes the same one.
   if (mediationProvider) adsProvider = mediationProvider(*this);
   if (!adsProvider) {
-    Platform::Console::Warning("QZSDK - no mediation adapter; ads come from the placement mechanisms only");
+    // The mechanisms still serve cross-promotion ads, and their outcomes reach the game.
+    Platform::Console::Warning("QZSDK - no mediation adapter; ads come from cross-promotion only");
+    SetAdEvents();
     return;
   }
   adsProvider->SetConsent(Status(ConsentType::PrivacyPolicy) == ConsentStatus::Granted);
   SetAdEvents();
   if (auto* provider = appsFlyer.get()) provider->SetAdditionalData({{"mediation", providerTag}});
   adsProvider->Initialize(!manualCaching);
-  // The placement mechanisms take the adapter from adsProvider when they are made.
+  if (bannerMechanism) bannerMechanism->SetAdsProvider(adsProvider);
+  if (interstitialMechanism) interstitialMechanism->SetAdsProvider(adsProvider);
+  if (rewardedMechanism) rewardedMechanism->SetAdsProvider(adsProvider);
 }
 
 void QZSDK::SetAdEvents() {

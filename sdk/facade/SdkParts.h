@@ -10,6 +10,8 @@
 
 namespace Mireo::VidavIzudid {
 
+class IAdsProvider;
+
 // The placement mechanisms raise these; the start sequence wires them to the facade's
 // events and the analytics tracker once ads initialise.
 class IInterstitialMechanism {
@@ -21,6 +23,8 @@ class IInterstitialMechanism {
   Platform::Event<> InterstitialFailEvent;
   virtual bool IsInterstitialReady(const std::string& placement) = 0;
   virtual void ShowInterstitial(const std::string& placement) = 0;
+  // The mediation adapter, handed over once at ad initialisation; later ones are ignored.
+  virtual void SetAdsProvider(IAdsProvider*) {}
 };
 
 class IRewardedMechanism {
@@ -34,6 +38,10 @@ class IRewardedMechanism {
   Platform::Event<const std::string&> VideoDisplayEvent;  // placement
   virtual bool IsRewardedReady(const std::string& placement) = 0;
   virtual void ShowRewarded(const std::string& placement) = 0;
+  virtual void SetAdsProvider(IAdsProvider*) {}
+  // Whether a show request now would put an ad on screen: the readiness answer, or a
+  // cross-promotion ad the request would fall back to. The facade covers the banner then.
+  virtual bool WillShowRewarded(const std::string& placement) { return IsRewardedReady(placement); }
 };
 
 class IBannerMechanism {
@@ -44,6 +52,10 @@ class IBannerMechanism {
   virtual void HideBanner() = 0;
   // A full-screen ad is about to cover the screen: hide until it ends.
   virtual void OnFullScreenAdWillShow() = 0;
+  virtual void SetAdsProvider(IAdsProvider*) {}
+  virtual bool BannerOnScreen() const { return false; }
+  // A cross-promotion banner was shown.
+  Platform::Event<> BannerShown;
 };
 
 // The mediation adapter's interface: the events the placement mechanisms listen to and

@@ -115,6 +115,7 @@ void AppLovinProvider::OnSdkInitialized() {
       Listen(Max::OnBannerClicked, [this](const std::string& unit) { ClickOnBannerEvent.Invoke(unit); }));
   m_network.push_back(Listen(Max::OnBannerLoadFailed, [](const std::string&, int) {}));
   Max::CreateBanner(m_bannerId, kBannerPosition);
+  if (m_bannerPending) ShowBanner();
 }
 
 void AppLovinProvider::LoadRewardedAd() {
@@ -194,13 +195,21 @@ void AppLovinProvider::StartCachingInterstitial() {
 }
 
 void AppLovinProvider::ShowBanner() {
-  if (!Max::IsInitialized()) return;
-  BannerShowEvent.Invoke();
+  // Asked before the network is up: shown once it is, unless hidden in between.
+  if (!Max::IsInitialized()) {
+    m_bannerPending = true;
+    return;
+  }
+  m_bannerPending = false;
   Max::ShowBanner(m_bannerId);
   m_isBannerShowed = true;
+  // Raised once the banner is up, so a listener that hides it again (a cross-promotion
+  // banner on screen) hides it for good.
+  BannerShowEvent.Invoke();
 }
 
 void AppLovinProvider::HideBanner() {
+  m_bannerPending = false;
   if (!Max::IsInitialized()) return;
   Max::HideBanner(m_bannerId);
   m_isBannerShowed = false;

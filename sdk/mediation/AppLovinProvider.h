@@ -45,6 +45,7 @@ class AppLovinProvider : public Platform::Component, public IAdsProvider {
   bool IsBannerEnable() const { return m_isBannerEnable; }
   bool IsAdShowed() const { return m_isAdShow; }
   bool IsBannerShowed() const { return m_isBannerShowed; }
+  bool bannerPending() const { return m_bannerPending; }
   float retryAttempt() const { return m_retryAttempt; }
   float retryInterstitialAttempt() const { return m_retryInterstitialAttempt; }
   bool consent() const { return m_consent; }
@@ -85,6 +86,7 @@ class AppLovinProvider : public Platform::Component, public IAdsProvider {
   bool m_isAdShow = false;
   bool m_isBannerShowed = false;
   bool m_isBannerEnable = true;
+  bool m_bannerPending = false;  // shown once the network is up
 
   Platform::ScopedSubscription m_initialized;
   std::vector<Platform::ScopedSubscription> m_network;  // the network's callbacks, once initialised

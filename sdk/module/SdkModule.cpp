@@ -13,6 +13,10 @@
 #include "platform/sdks/common/CallLog.h"
 #include "platform/sdks/mediation/MediationNetwork.h"
 #include "platform/sdks/social/SocialSdk.h"
+#include "sdk/ads/AdLedger.h"
+#include "sdk/ads/BannerMechanism.h"
+#include "sdk/ads/InterstitialMechanism.h"
+#include "sdk/ads/RewardedMechanism.h"
 #include "sdk/analytics/FirebaseCrashlyticsService.h"
 #include "sdk/analytics/FirebaseMessagingService.h"
 #include "sdk/facade/AdvertisingIdentifierGate.h"
@@ -20,6 +24,7 @@
 #include "sdk/facade/QZSDK.h"
 #include "sdk/mediation/AdImpressionTracker.h"
 #include "sdk/mediation/AppLovinProvider.h"
+#include "sdk/module/AdsOverlay.h"
 
 namespace Mireo::VidavIzudid {
 
@@ -62,10 +67,54 @@ json Snapshot() {
         {"videoShowing", a->IsVideoShowed()},        {"bannerShowing", a->IsBannerShowed()}};
     if (auto* t = a->impressionTracker()) s["lifetimeRevenue"] = t->lifetimeRevenue();
   }
+  if (auto* m = sdk ? dynamic_cast<InterstitialMechanism*>(sdk->interstitialMechanism) : nullptr)
+    s["interstitialMechanism"] = {{"normalAdsCounter", m->normalAdsCounter()},
+                                  {"interval", m->cpInterstitialInterval()},
+                                  {"holdsCrossPromo", m->holdsCpInterstitial()},
+                                  {"crossPromoOnScreen", m->cpInterstitialOnScreen()},
+                                  {"adapter", m->adsProvider() != nullptr}};
+  if (auto* m = sdk ? dynamic_cast<RewardedMechanism*>(sdk->rewardedMechanism) : nullptr)
+    s["rewardedMechanism"] = {{"normalAdsCounter", m->normalAdsCounter()},
+                              {"interval", m->cpRewardedInterval()},
+                              {"holdsCrossPromo", m->holdsCpRewarded()},
+                              {"crossPromoOnScreen", m->cpRewardedOnScreen()}};
+  if (auto* b = sdk ? dynamic_cast<BannerMechanism*>(sdk->bannerMechanism) : nullptr)
+    s["bannerMechanism"] = {{"onScreen", b->BannerOnScreen()},
+                            {"shouldBeShowed", b->bannerShouldBeShowed()},
+                            {"count", b->count()},
+                            {"interval", b->interval()},
+                            {"refreshSeconds", b->refreshTimer()},
+                            {"crossPromoOnScreen", b->lumoOnScreen()},
+                            {"fullScreenAd", b->interstitialOnScreen()},
+                            {"queued", b->bannerQueued()}};
+  s["adsServed"] = AdLedger::Get().counts();
   return s;
 }
 
 }  // namespace
+
+void InstallSdkFactories() {
+  QZSDK::mediationProvider = [](QZSDK& sdk) -> IAdsProvider* {
+    auto* object = sdk.world().CreateObject(AppLovinProvider::kObjectName, &sdk.transform());
+    return object->AddComponent<AppLovinProvider>();
+  };
+  QZSDK::adMechanisms.interstitial = [](QZSDK& sdk) -> IInterstitialMechanism* {
+    auto* m = sdk.world()
+                  .CreateObject(InterstitialMechanism::kObjectName, &sdk.transform())
+                  ->AddComponent<InterstitialMechanism>();
+    m->Initialize();
+    return m;
+  };
+  QZSDK::adMechanisms.rewarded = [](QZSDK& sdk) -> IRewardedMechanism* {
+    auto* m =
+        sdk.world().CreateObject(RewardedMechanism::kObjectName, &sdk.transform())->AddComponent<RewardedMechanism>();
+    m->Initialize();
+    return m;
+  };
+  QZSDK::adMechanisms.banner = [](QZSDK& sdk) -> IBannerMechanism* {
+    return sdk.world().CreateObject(BannerMechanism::kObjectName, &sdk.transform())->AddComponent<BannerMechanism>();
+  };
+}
 
 void RegisterSdkParts() {
   Vantor::Core::RegisterService<VQSDK::FirebaseCrashlytics::Android::AndroidFirebaseCrashlyticsService,
@@ -73,15 +122,13 @@ void RegisterSdkParts() {
       VQSDK::FirebaseCrashlytics::Android::AndroidFirebaseCrashlyticsService::TypeName);
   Vantor::Core::RegisterService<FirebaseMessagingService, Vantor::Native::IFirebaseMessagingService>(
       FirebaseMessagingService::TypeName);
-  QZSDK::mediationProvider = [](QZSDK& sdk) -> IAdsProvider* {
-    auto* object = sdk.world().CreateObject(AppLovinProvider::kObjectName, &sdk.transform());
-    return object->AddComponent<AppLovinProvider>();
-  };
+  InstallSdkFactories();
 }
 
 void RegisterSdkModule(Platform::Host& host) {
   RegisterSdkParts();
   host.AddSnapshot("sdk", Snapshot);
+  InstallAdsOverlay();
   host.scenario().Register("send_event", "send an analytics event {\"name\", \"parameters\": {...}}",
                            [](const json& step) {
                              if (!step.contains("name") || !step["name"].is_string())

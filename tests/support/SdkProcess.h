@@ -57,6 +57,9 @@ struct SdkProcess {
     Platform::StandIns::SdkStandIns::Install();
     Platform::RemoteConfigStandIn::Reset();
     Platform::RemoteConfigStandIn::Install();
+    // The start sequence makes the adapter and the mechanisms through these, also when a
+    // test starts the SDK before the service host.
+    Mireo::VidavIzudid::InstallSdkFactories();
   }
 
   // The SDK's services and a consent service with `statuses`, started. Without a consent

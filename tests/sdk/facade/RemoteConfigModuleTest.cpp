@@ -167,13 +167,14 @@ TEST_F(RemoteConfigTest, TheTesterOverlayComesWithItsSwitchAndOpensOnTheCornerSe
   tap({980, 20});
   tap({20, 1980});
   EXPECT_TRUE(gui->isOpen());
-  // The interstitial button: after initialisation a request with nothing to show fails.
+  // The interstitial button reaches the interstitial mechanism, which shows the mediation
+  // network's loaded interstitial.
   ASSERT_TRUE(QZSDK::initializationComplete);
   Platform::ScreenRect r = TesterGUI::ButtonRect(1, {1000, 2000});
   tap({r.x + 5, r.y + 5});
   Step();
   ASSERT_FALSE(gui->lastEvents().empty());
-  EXPECT_EQ(gui->lastEvents().back(), "interstitial failed");
+  EXPECT_EQ(gui->lastEvents().back(), "interstitial displayed");
   Platform::DrawList2D list;
   Platform::Renderer::onDraw2D().Invoke(*world, list);
   EXPECT_FALSE(list.commands().empty()) << "the open overlay draws itself";

@@ -165,6 +165,9 @@ TEST_F(StartSequenceTest, WithoutAConsentServiceTheStartWaitsForTheServiceHost) 
 }
 
 TEST_F(StartSequenceTest, AfterInitialisationEveryShowRequestEndsWithOneFailureAFrameLater) {
+  // Nothing fills, and cross-promotion is off (no interval).
+  Platform::StandIns::MediationNetwork::Configure(Platform::StandIns::MediationSettings::Parse(
+      {{"fill", 0.0}}, "test", Platform::StandIns::MediationNetwork::settings()));
   QZSDK::StartQZSDK();
   int interstitialFails = 0, videoFails = 0;
   auto i = Platform::Listen(QZSDK::InterstitialFailEvent, [&] { ++interstitialFails; });
