@@ -26,7 +26,27 @@ class ScopeResolver final : public RefResolver {
   SceneObject* ResolveObject(const std::string& path) override {
     std::string p = path == "." ? "" : path;
     auto it = objects.find(p);
-    return it == objects.end() ? nullptr : it->second;
+    if (it != objects.end()) return it->second;
+    // A path into a nested template instance: from the instance's root (the longest known
+    // prefix) down its children by name.
+    for (size_t cut = p.rfind('/'); cut != std::string::npos && cut > 0; cut = p.rfind('/', cut - 1)) {
+      auto root = objects.find(p.substr(0, cut));
+      if (root == objects.end()) continue;
+      Transform* t = &root->second->transform();
+      size_t start = cut + 1;
+      while (t && start <= p.size()) {
+        size_t end = p.find('/', start);
+        std::string name = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        Transform* found = nullptr;
+        for (size_t i = 0; i < t->childCount() && !found; ++i)
+          if (t->GetChild(i)->sceneObject().name() == name) found = t->GetChild(i);
+        t = found;
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      return t ? &t->sceneObject() : nullptr;
+    }
+    return nullptr;
   }
   Component* ResolveComponent(const std::string& path, bool (*accepts)(const Component*)) override {
     SceneObject* o = ResolveObject(path);

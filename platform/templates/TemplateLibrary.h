@@ -11,6 +11,8 @@
 //     "children": [ { "name": "Arm", ... }, { "template": "other/id", "position": [1,0,0] } ] }
 // "id" defaults to the path below the templates folder without ".json". A child may be an
 // instance of another template; its own name and transform override the template's.
+// A reference may reach into a nested instance by path ("Keys/Slot 0": the child "Slot 0"
+// of the instance named "Keys").
 #include <filesystem>
 #include <map>
 #include <memory>
