@@ -1,8 +1,10 @@
 #include "platform/ui/UIModule.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/host/Host.h"
 #include "platform/io/Paths.h"
@@ -133,8 +135,15 @@ void RegisterUIModule(Host& host) {
   WindowInput::uiPointerHandler() = [](const WindowPointer& e) { return UIEventSystem::HandlePointer(e); };
   host.onBoot.Subscribe([] {
     UIEventSystem::Reset();
-    auto sheet = Paths::dataPath() / "ui" / "sprites.json";
-    if (std::filesystem::exists(sheet)) SpriteLibrary::Get().LoadSheet(sheet);
+    // Every sheet of the UI folder ("sprites.json", "hud_sprites.json", ...), in name order.
+    std::vector<std::filesystem::path> sheets;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Paths::dataPath() / "ui", ec)) {
+      const std::string name = e.path().filename().string();
+      if (e.is_regular_file() && name.ends_with("sprites.json")) sheets.push_back(e.path());
+    }
+    std::sort(sheets.begin(), sheets.end());
+    for (const auto& sheet : sheets) SpriteLibrary::Get().LoadSheet(sheet);
   });
 }
 

@@ -15,72 +15,13 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "tools/uiart/Paint.h"
 
 namespace {
 
+using namespace Art;
+
 constexpr int kAtlasW = 1024, kAtlasH = 512, kCell = 128, kPad = 4, kSize = kCell - 2 * kPad;
-constexpr float kPi = 3.14159265358979f;
-
-struct RGBA {
-  float r, g, b, a;
-};
-
-struct Canvas {
-  std::vector<float> px = std::vector<float>(size_t(kAtlasW) * kAtlasH * 4, 0.0f);
-  // Paints `color` over the sprite cell where `coverage(x, y)` (sprite pixels, y down) > 0.
-  void Paint(int cx, int cy, const std::function<float(float, float)>& coverage,
-             const std::function<RGBA(float, float)>& color) {
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-        float a = std::clamp(coverage(fx, fy), 0.0f, 1.0f);
-        if (a <= 0) continue;
-        RGBA c = color(fx, fy);
-        a *= c.a;
-        float* p = &px[(size_t(cy + kPad + y) * kAtlasW + size_t(cx + kPad + x)) * 4];
-        // Straight alpha "over".
-        float outA = a + p[3] * (1 - a);
-        if (outA <= 0) continue;
-        for (int k = 0; k < 3; ++k) {
-          float src = k == 0 ? c.r : k == 1 ? c.g : c.b;
-          p[k] = (src * a + p[k] * p[3] * (1 - a)) / outA;
-        }
-        p[3] = outA;
-      }
-  }
-};
-
-// Signed distances (negative inside), in pixels.
-float RoundRect(float x, float y, float cx, float cy, float hw, float hh, float r) {
-  float qx = std::abs(x - cx) - (hw - r), qy = std::abs(y - cy) - (hh - r);
-  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
-  float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-  return std::hypot(px - dx * t, py - dy * t) - r;
-}
-// Convex polygon, points in order.
-float Polygon(float x, float y, const std::vector<std::pair<float, float>>& pts) {
-  float d = 1e9f;
-  bool inside = true;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    auto [ax, ay] = pts[i];
-    auto [bx, by] = pts[(i + 1) % pts.size()];
-    d = std::min(d, Segment(x, y, ax, ay, bx, by, 0));
-    float cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    if (cross < 0) inside = false;
-  }
-  return inside ? -d : d;
-}
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-RGBA Solid(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
-RGBA Mix(RGBA a, RGBA b, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 struct Entry {
   std::string name;
@@ -96,7 +37,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path data = argv[1];
-  Canvas c;
+  Canvas c(kAtlasW, kAtlasH, kCell, kPad);
   std::vector<Entry> entries;
   int slot = 0;
   auto next = [&](const std::string& name, int border) {
@@ -265,8 +206,7 @@ int main(int argc, char** argv) {
             solid(Solid(1, 1, 1)));
   }
 
-  std::vector<uint8_t> rgba(size_t(kAtlasW) * kAtlasH * 4);
-  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(std::lround(std::clamp(c.px[i], 0.0f, 1.0f) * 255.0f));
+  std::vector<uint8_t> rgba = c.Bytes();
   std::filesystem::create_directories(data / "ui" / "sounds");
   if (!Platform::WritePng(data / "ui" / "atlas.png", kAtlasW, kAtlasH, rgba)) return 1;
 
