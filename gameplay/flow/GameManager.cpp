@@ -1,5 +1,6 @@
 #include "gameplay/flow/GameManager.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -159,9 +160,18 @@ void GameManager::IncreaseLevelDoneCount() {
     }
     d.SetCurrentLevelAttemps(0);
     d.SetTotalLevelDoneCount(d.totalLevelDoneCount() + 1);
+    if (!l->keysBanked && l->keyCollected > 0) {
+      l->keysBanked = true;
+      d.SetKeyCount(KeysAfterBanking(d.keyCount(), l->keyCollected));
+      EventsFile::Write("keys", {{"keyCount", d.keyCount()}, {"found", l->keyCollected}, {"source", "level_done"}});
+    }
   }
   d.SetTotalGameDoneCount(d.totalGameDoneCount() + 1);
   ApplicationManager::SaveGameDatas();
+}
+
+int GameManager::KeysAfterBanking(int savedKeys, int foundInLevel) {
+  return std::clamp(int64_t(savedKeys) + int64_t(std::max(0, foundInLevel)), int64_t(0), int64_t(kKeySlots));
 }
 
 void GameManager::Revive() {

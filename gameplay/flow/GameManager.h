@@ -59,7 +59,11 @@ class GameManager : public Singleton<GameManager>, public GameServices {
   void StartGame();
   void LevelFailed() override;
   void LevelWon();
+  // Counts the level's end; a level counted as done (its kill target reached) also banks
+  // the keys found in it into the saved keys, once, up to the key slots.
   void IncreaseLevelDoneCount();
+  static constexpr int kKeySlots = 3;
+  static int KeysAfterBanking(int savedKeys, int foundInLevel);
   void Revive();
   void SetCurrentVirtualCamera(Platform::VirtualCamera* camera);
   void SetCurrentVirtualCamera(Platform::VirtualCamera* camera, float blendTime);

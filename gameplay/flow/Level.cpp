@@ -96,8 +96,14 @@ void Level::OnPeopleDie() {
   if (ThreatRisesAt(peopleKilled, before, Game().nbOfKillToUpgradeThreatFirst, every)) IncreaseThreatLevel();
 }
 
+// The money pickup's amount is paid like any other, so the HUD's counter and its flying
+// bill show it too (the counter would otherwise show less than the level pays).
 void Level::OnSoftCurrencyCollected() {
-  softCurrencyCollected += ApplicationManager::config().meta.softGainPerCollectible;
+  const int amount = ApplicationManager::config().meta.softGainPerCollectible;
+  softCurrencyCollected += amount;
+  SphereCarController* car = player.get();
+  onCurrencyUpdate.Invoke(amount);
+  onMoneyEarned.Invoke(amount, car ? car->position() : transform().position());
 }
 void Level::OnKeyCollected() { ++keyCollected; }
 

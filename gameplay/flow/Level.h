@@ -53,6 +53,7 @@ class Level : public Platform::Component {
   int softCurrencyCollectedGrab = 0;
   int softCurrencyCollected = 0;
   int keyCollected = 0;
+  bool keysBanked = false;  // the keys found here reached the saved keys
   int peopleKilled = 0;
   int carDestroyed = 0;
   int grabs = 0;

@@ -150,20 +150,21 @@ void RegisterGameplayModule(Host& host) {
     fx.FadeOut();
   });
   a.Register("black_screen", "show the black screen", [](const nlohmann::json&) { Fx().ShowBlackScreen(); });
-  a.Register("pickup", "lay a pickup {\"kind\": money|suitcase|gold|diamond} {\"ahead\"}=8 m in front of the car",
-             [&host](const nlohmann::json& s) {
-               std::string kind = s.value("kind", std::string("money"));
-               std::string id = "gameplay/pickups/" + kind;
-               if (!host.templates().Has(id))
-                 throw std::invalid_argument("'kind' must be money, suitcase, gold or diamond, got '" + kind + "'");
-               if (s.contains("ahead") && !s["ahead"].is_number())
-                 throw std::invalid_argument("'ahead' must be a number of metres");
-               SphereCarController* car = PlayerCar(host);
-               if (!car) throw std::invalid_argument("no player car in the scene");
-               Vector3 at = car->position() + car->forward() * s.value("ahead", 8.0f);
-               at.y = 0.0f;
-               host.templates().Instantiate(id, nullptr, at, Quaternion::identity());
-             });
+  a.Register(
+      "pickup", "lay a pickup {\"kind\": money|suitcase|gold|diamond|key|cash} {\"ahead\"}=8 m in front of the car",
+      [&host](const nlohmann::json& s) {
+        std::string kind = s.value("kind", std::string("money"));
+        std::string id = "gameplay/pickups/" + kind;
+        if (!host.templates().Has(id))
+          throw std::invalid_argument("'kind' must be money, suitcase, gold, diamond, key or cash, got '" + kind + "'");
+        if (s.contains("ahead") && !s["ahead"].is_number())
+          throw std::invalid_argument("'ahead' must be a number of metres");
+        SphereCarController* car = PlayerCar(host);
+        if (!car) throw std::invalid_argument("no player car in the scene");
+        Vector3 at = car->position() + car->forward() * s.value("ahead", 8.0f);
+        at.y = 0.0f;
+        host.templates().Instantiate(id, nullptr, at, Quaternion::identity());
+      });
   host.onEverySecond.Subscribe([&host] {
     if (!EventsFile::IsOpen()) return;  // nothing to build when no one records it
     if (SphereCarController* car = PlayerCar(host)) {

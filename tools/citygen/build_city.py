@@ -288,12 +288,19 @@ def build_chunk(layout, palette_spec):
     blocks = [{"name": f"Block {i}", "position": r3([x, 0, z]), "rotation": [0, yaw, 0]}
               for i, (x, z, yaw) in enumerate([(0, LANE, 90), (LANE, 0, 0), (0, -LANE, 90)])]
     rescue = [{"name": f"Rescue {i}", "position": r3([x, KERB, z])} for i, (x, z) in enumerate([(-20, 31), (20, -31)])]
+    # Street spots for the pickups (money, now and then a key): on the boulevard lanes
+    # between the spawn points, and halfway along each inner road.
+    spot_at = [(-6, LANE), (LANE, -6), (6, -LANE), (-LANE, 6)] + [(SIDES[a][0] * 20, SIDES[a][1] * 20) for a in arms]
+    spots = [{"name": f"Spot {i}", "position": r3([x, 0.0, z])} for i, (x, z) in enumerate(spot_at)]
     names = [w["name"] for w in wps]
     tree_ = {
         "name": layout["name"],
         "components": [{"type": "Chunk", "m_wpm": {"ref": "Roads"},
                         "policeBlockusAreaPointArray": [{"ref": "Road Blocks/" + b["name"]} for b in blocks],
-                        "possibleRescueAreaPointArray": [{"ref": "Rescue Points/" + r["name"]} for r in rescue]}],
+                        "possibleRescueAreaPointArray": [{"ref": "Rescue Points/" + r["name"]} for r in rescue]},
+                       {"type": "ChunkPickups", "m_spots": [{"ref": "Pickup Spots/" + p["name"]} for p in spots],
+                        "m_keyTemplate": "gameplay/pickups/key", "m_cashTemplate": "gameplay/pickups/cash",
+                        "m_keyChance": 0.12, "m_cashChance": 0.45}],
         "children": [
             {"name": "Roads", "components": [{"type": "WaypointManager", "m_searchRadius": 85,
                                                "waypointList": [{"ref": "Waypoints/" + n} for n in names],
@@ -302,6 +309,7 @@ def build_chunk(layout, palette_spec):
             {"name": "Spawn Points", "children": spawns},
             {"name": "Road Blocks", "children": blocks},
             {"name": "Rescue Points", "children": rescue},
+            {"name": "Pickup Spots", "children": spots},
             {"name": "Static", "children": objs},
         ],
     }

@@ -9,6 +9,7 @@
 #include "gameplay/crowd/CrowdModule.h"
 #include "gameplay/damage/DamageModule.h"
 #include "gameplay/module/GameplayModule.h"
+#include "gameplay/pickups/PickupsModule.h"
 #include "gameplay/police/PoliceModule.h"
 #include "gameplay/visual/VisualModule.h"
 #include "platform/animation/AnimationModule.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/UIModule.h"
 #include "platform/window/WindowDriver.h"
 #include "sdk/module/SdkModule.h"
+#include "ui/hud/HudModule.h"
 #include "ui/module/UIModule.h"
 
 namespace Nubra {
@@ -57,8 +59,10 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterDamageModule(host);
   RegisterCrowdModule(host);
   RegisterPoliceModule(host);
+  RegisterPickupsModule(host);
   RegisterVisualModule(host);
   RegisterScreensModule(host);
+  RegisterHudModule(host);
 }
 
 }  // namespace Nubra
