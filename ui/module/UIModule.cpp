@@ -25,6 +25,7 @@
 #include "ui/main/MainSceneManager.h"
 #include "ui/main/MainSceneUIManager.h"
 #include "ui/main/MoneyTopCanvas.h"
+#include "ui/module/AdSteps.h"
 #include "ui/widgets/PushButton.h"
 #include "ui/widgets/UISounds.h"
 
@@ -283,6 +284,7 @@ void RegisterScreenTypes(TypeRegistry& t) {
 
 void RegisterScreensModule(Host& host) {
   RegisterScreenTypes(host.types());
+  RegisterAdSteps(host);
   auto& a = host.scenario();
   a.Register("click", "click the one visible button named {\"name\"}, pressed and released at its centre",
              [&host](const json& s) {
