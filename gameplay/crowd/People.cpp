@@ -46,7 +46,13 @@ Vector3 People::position() const {
 }
 
 void People::OnCreate() {
-  if (RigidBody* rb = m_mainRb.get()) m_bodyRest = rb->transform().localPosition();
+  if (RigidBody* rb = m_mainRb.get()) {
+    m_bodyRest = rb->transform().localPosition();
+    std::vector<RigidBody*> below;
+    rb->sceneObject().GetComponentsInChildren(below, true);
+    for (RigidBody* limb : below)
+      if (limb != rb) m_limbs.push_back({limb, limb->transform().localPosition(), limb->transform().localRotation()});
+  }
   if (NavMeshAgent* a = m_agent.get()) m_areaMask = a->areaMask();
   if (OnTriggerAction* t = m_trigger.get())
     m_triggerSub = Listen(t->onTriggerEnter, [this](Collider& other) { OnCarTriggerEnter(other); });
@@ -128,10 +134,19 @@ void People::SetKinematic(bool kinematic) {
   RigidBody* rb = m_mainRb.get();
   if (!rb) return;
   SceneObject& body = rb->sceneObject();
-  // Falls from where the figure stands, and comes back there when it is put back to life.
+  // Falls from where the figure stands, limbs in their places, and comes back there when it
+  // is put back to life.
   body.transform().SetLocalPositionAndRotation(m_bodyRest, Quaternion::identity());
+  for (const Limb& limb : m_limbs)
+    if (RigidBody* part = limb.body.get()) part->transform().SetLocalPositionAndRotation(limb.position, limb.rotation);
   body.SetActive(!kinematic);
-  if (!kinematic) rb->SetAngularVelocity(Vector3::zero());
+  if (kinematic) return;
+  rb->SetAngularVelocity(Vector3::zero());
+  for (const Limb& limb : m_limbs)
+    if (RigidBody* part = limb.body.get()) {
+      part->SetVelocity(Vector3::zero());
+      part->SetAngularVelocity(Vector3::zero());
+    }
 }
 
 void People::UpdatePeople() {
@@ -241,7 +256,21 @@ void People::HitForce(SceneObject& other) {
   Vector3 d = position() - other.transform().position();
   d.y = 0;
   d = d.sqrMagnitude() > 1e-6f ? d.normalized() : transform().forward();
-  rb->SetVelocity(d * m_hitForward + Vector3::up() * m_hitUp);
+  const Vector3 v = d * m_hitForward + Vector3::up() * m_hitUp;
+  if (m_limbs.empty()) {
+    rb->SetVelocity(v);
+    return;
+  }
+  // The main body's throw is shared at once with the limbs jointed to it, as stiff joints
+  // would share it (its momentum kept): left to the joint solver, a body thrown a hundred
+  // times faster than its limbs tears the figure apart for several steps.
+  float mass = rb->mass(), total = rb->mass();
+  for (const Limb& limb : m_limbs)
+    if (RigidBody* part = limb.body.get()) total += part->mass();
+  const Vector3 shared = v * (mass / total);
+  rb->SetVelocity(shared);
+  for (const Limb& limb : m_limbs)
+    if (RigidBody* part = limb.body.get()) part->SetVelocity(shared);
 }
 
 // The trigger relay is a sibling component: stop listening before it goes.

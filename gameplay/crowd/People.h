@@ -3,7 +3,10 @@
 // (or runs at it in the zombie mode) once it notices it, and falls as a ragdoll when any car
 // touches it. Only the player's car is paid for and counted. Pooled by the crowd: it is
 // warped back to life, never destroyed.
+#include <vector>
+
 #include "app/core/Enums.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -80,6 +83,13 @@ class People : public Platform::Component {
   bool m_alive = true;
   bool m_placed = false;
   Platform::Vector3 m_bodyRest;
+  // The ragdoll's jointed limbs below the main body, and where each rests in the figure.
+  struct Limb {
+    Platform::Ref<Platform::RigidBody> body;
+    Platform::Vector3 position;
+    Platform::Quaternion rotation;
+  };
+  std::vector<Limb> m_limbs;
   Platform::RoutineHandle m_attack;
   Platform::ScopedSubscription m_triggerSub;
 };

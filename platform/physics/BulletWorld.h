@@ -64,6 +64,8 @@ struct PhysicsScene::Impl {
     // Parts of one body never meet each other.
     RigidBody* ba = OwnerBody(a);
     if (ba && ba == OwnerBody(b)) return false;
+    // Bodies held together by a joint that does not let them collide.
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
     if (IsTrigger(a) || IsTrigger(b)) return true;
     // Solid pairs need a dynamic body to push.
     return IsDynamic(a) || IsDynamic(b);

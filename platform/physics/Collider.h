@@ -1,7 +1,8 @@
 #pragma once
 // Collision shapes attached to scene objects. A collider belongs to the nearest enabled
 // RigidBody on its object or an ancestor (several colliders make one compound body);
-// without one it is static geometry. Triggers report overlaps and never push.
+// without one it is static geometry. Triggers report overlaps and never push. A shape
+// follows its object's scale (a growing saw blade) from the step after the change.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,7 @@ class Collider : public Component {
   RigidBody* m_followBody = nullptr;            // own object that follows a body (triggers)
   int m_childIndex = -1;                        // index in the body's compound
   uint32_t m_seenStamp = 0;
+  Vector3 m_builtScale;  // the scale its shape was made at
   uint32_t m_id = 0;
   bool m_dirtyQueued = false;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/RigidBody.h"
@@ -55,6 +56,7 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
       .Property("m_useGravity", &RigidBody::useGravity, &RigidBody::SetUseGravity)
       .Property("m_isKinematic", &RigidBody::isKinematic, &RigidBody::SetKinematic)
       .Property("m_interpolate", &RigidBody::interpolate, &RigidBody::SetInterpolate)
+      .Property("m_canSleep", &RigidBody::canSleep, &RigidBody::SetCanSleep)
       .Setter("m_collisionDetection", DecodeDetection)
       .Setter("m_constraints", DecodeConstraints);
   types.RegisterBase<Collider>("Collider")
@@ -74,13 +76,31 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
       .Field("m_convex", &MeshCollider::m_convex)
       .Field("m_vertices", &MeshCollider::m_vertices)
       .Field("m_triangles", &MeshCollider::m_triangles);
+  types.RegisterBase<Joint>("Joint")
+      .Field("m_connectedBody", &Joint::m_connectedBody)
+      .Field("m_anchor", &Joint::m_anchor)
+      .Field("m_axis", &Joint::m_axis)
+      .Field("m_enableCollision", &Joint::m_enableCollision);
+  types.Register<HingeJoint>("HingeJoint")
+      .Inherit<Joint>("Joint")
+      .Field("m_lowerLimit", &HingeJoint::m_lowerLimit)
+      .Field("m_upperLimit", &HingeJoint::m_upperLimit);
+  types.Register<ConeTwistJoint>("ConeTwistJoint")
+      .Inherit<Joint>("Joint")
+      .Field("m_swingAxis", &ConeTwistJoint::m_swingAxis)
+      .Field("m_swing1Limit", &ConeTwistJoint::m_swing1Limit)
+      .Field("m_swing2Limit", &ConeTwistJoint::m_swing2Limit)
+      .Field("m_twistLimit", &ConeTwistJoint::m_twistLimit);
 }
 
 void RegisterPhysicsModule(Host& host) {
   RegisterPhysicsTypes(host.types());
   host.AddSnapshot("physics", [&host] {
     PhysicsScene* s = PhysicsScene::Find(host.world());
-    return nlohmann::json{{"colliders", s ? s->colliderCount() : 0}, {"bodies", s ? s->bodyCount() : 0}};
+    return nlohmann::json{{"colliders", s ? s->colliderCount() : 0},
+                          {"bodies", s ? s->bodyCount() : 0},
+                          {"sleeping", s ? s->sleepingBodyCount() : 0},
+                          {"joints", s ? s->jointCount() : 0}};
   });
 }
 

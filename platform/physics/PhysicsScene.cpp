@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/BulletWorld.h"
+#include "platform/physics/Joint.h"
 #include "platform/runtime/World.h"
 
 namespace Platform {
@@ -23,6 +24,10 @@ PhysicsScene::PhysicsScene(World& world) : m_world(world), m_impl(std::make_uniq
 }
 
 PhysicsScene::~PhysicsScene() {
+  for (Joint* j : m_joints) {
+    Disconnect(*j);
+    j->m_scene = nullptr;
+  }
   for (Collider* c : m_colliders) {
     if (c->m_object) m_impl->world.removeCollisionObject(c->m_object.get());
     c->m_scene = nullptr;
@@ -59,11 +64,24 @@ void PhysicsScene::ColliderChanged(Collider& c) {
   m_dirty.push_back(&c);
 }
 
+namespace {
+int Depth(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+}  // namespace
+
 void PhysicsScene::AddBody(RigidBody& b) {
   if (b.m_scene == this) return;
   b.m_scene = this;
   b.m_id = ++m_nextId;
-  m_bodies.push_back(&b);
+  // A body below another (a ragdoll's limbs) takes its pose after its parent wrote its own,
+  // which moves everything below it.
+  b.m_depth = Depth(b.transform());
+  m_bodies.insert(std::upper_bound(m_bodies.begin(), m_bodies.end(), b.m_depth,
+                                   [](int d, const RigidBody* x) { return d < x->m_depth; }),
+                  &b);
   b.m_compoundDirty = true;
   m_dirtyBodies.push_back(&b);
   b.m_lastPosition = b.m_prevPosition = b.transform().position();
@@ -96,6 +114,76 @@ void PhysicsScene::BodyChanged(RigidBody& b) {
   m_dirtyBodies.push_back(&b);
 }
 
+size_t PhysicsScene::sleepingBodyCount() const {
+  size_t n = 0;
+  for (const RigidBody* b : m_bodies)
+    if (b->m_inWorld && !b->m_isKinematic && !b->m_body->isActive()) ++n;
+  return n;
+}
+
+// --- Joints ------------------------------------------------------------------------------
+
+void PhysicsScene::AddJoint(Joint& j) {
+  if (j.m_scene == this) return;
+  j.m_scene = this;
+  m_joints.push_back(&j);
+  m_jointsWaiting = true;
+}
+
+void PhysicsScene::RemoveJoint(Joint& j) {
+  if (j.m_scene != this) return;
+  Disconnect(j);
+  j.m_framed = false;
+  j.m_scene = nullptr;
+  std::erase(m_joints, &j);
+}
+
+void PhysicsScene::Disconnect(Joint& j) {
+  if (!j.m_constraint) return;
+  m_impl->world.removeConstraint(j.m_constraint.get());
+  j.m_constraint.reset();
+  for (RigidBody* b : {j.m_bodyA, j.m_bodyB})
+    if (b && b->m_inWorld) b->m_body->activate(true);
+  j.m_bodyA = j.m_bodyB = nullptr;
+  m_jointsWaiting = true;
+}
+
+// A body leaving the simulation takes its joints out first: the solver must never see a
+// constraint on a body it no longer steps (or one about to be freed).
+void PhysicsScene::DisconnectJoints(RigidBody& b) {
+  for (Joint* j : m_joints)
+    if (j->m_bodyA == &b || j->m_bodyB == &b) Disconnect(*j);
+}
+
+void PhysicsScene::ConnectJoints() {
+  if (!m_jointsWaiting) return;
+  m_jointsWaiting = false;
+  for (Joint* j : m_joints) {
+    if (j->m_constraint) continue;
+    RigidBody* own = j->sceneObject().GetComponent<RigidBody>();
+    RigidBody* other = j->m_connectedBody.get();
+    auto ready = [this](RigidBody* b) { return b && b->m_scene == this && b->m_inWorld && b->m_body; };
+    if (!ready(own) || !ready(other) || own == other) continue;
+    if (!j->m_framed) {
+      // Both frames from the pose the bodies stand in now: the joint's rest pose.
+      Transform& t = j->transform();
+      const Vector3 anchor = t.TransformPoint(j->m_anchor);
+      const Quaternion frame = t.rotation() * j->LocalFrame();
+      const btTransform world = Pose(anchor, frame);
+      const btTransform inA = Pose(other->transform().position(), other->transform().rotation()).inverse() * world;
+      const btTransform inB = Pose(own->transform().position(), own->transform().rotation()).inverse() * world;
+      j->m_frames = {V(inA.getOrigin()), V(inB.getOrigin()), Q(inA.getRotation()), Q(inB.getRotation())};
+      j->m_framed = true;
+    }
+    j->m_constraint = j->MakeConstraint(*other->m_body, *own->m_body, j->m_frames);
+    j->m_bodyA = other;
+    j->m_bodyB = own;
+    m_impl->world.addConstraint(j->m_constraint.get(), !j->m_enableCollision);
+    own->m_body->activate(true);
+    other->m_body->activate(true);
+  }
+}
+
 // --- Structure ---------------------------------------------------------------------------
 
 void PhysicsScene::Detach(Collider& c) {
@@ -116,7 +204,8 @@ void PhysicsScene::Detach(Collider& c) {
 
 void PhysicsScene::Resolve(Collider& c) {
   Detach(c);
-  c.m_shape = c.MakeShape(AbsScale(c.transform()));
+  c.m_builtScale = AbsScale(c.transform());
+  c.m_shape = c.MakeShape(c.m_builtScale);
   RigidBody* body = nullptr;
   for (Transform* t = &c.transform(); t && !body; t = t->parent()) {
     RigidBody* rb = t->sceneObject().GetComponent<RigidBody>();
@@ -153,7 +242,10 @@ void PhysicsScene::PlaceOwnObject(Collider& c) {
 }
 
 void PhysicsScene::RemoveBodyFromWorld(RigidBody& b) {
-  if (b.m_inWorld && b.m_body) m_impl->world.removeRigidBody(b.m_body.get());
+  if (b.m_inWorld && b.m_body) {
+    DisconnectJoints(b);
+    m_impl->world.removeRigidBody(b.m_body.get());
+  }
   b.m_inWorld = false;
 }
 
@@ -162,6 +254,7 @@ void PhysicsScene::AddBodyToWorld(RigidBody& b) {
   m_impl->world.addRigidBody(b.m_body.get(), 1, -1);
   b.m_body->setGravity(btVector3(0, 0, 0));
   b.m_inWorld = true;
+  if (!m_joints.empty()) m_jointsWaiting = true;
 }
 
 void PhysicsScene::RebuildBody(RigidBody& b) {
@@ -218,7 +311,12 @@ void PhysicsScene::RebuildBody(RigidBody& b) {
   if (b.m_isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (placeholder) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb.setCollisionFlags(flags);
-  rb.setActivationState(DISABLE_DEACTIVATION);
+  if (b.m_canSleep) {
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+  } else {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  }
   uint32_t k = b.m_constraints;
   rb.setLinearFactor(btVector3(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1, k & FreezePositionZ ? 0 : 1));
   rb.setAngularFactor(btVector3(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1, k & FreezeRotationZ ? 0 : 1));
@@ -249,6 +347,16 @@ void PhysicsScene::SyncStructure() {
     m_dirtyBodies.pop_back();
     if (b->m_compoundDirty) RebuildBody(*b);
   }
+  ConnectJoints();
+}
+
+// A collider whose object was scaled gets a new shape at the next structure pass.
+bool PhysicsScene::Rescaled(Collider& c) {
+  const Vector3 s = AbsScale(c.transform());
+  const Vector3 d = s - c.m_builtScale;
+  if (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) <= 1e-5f * (s.x + s.y + s.z)) return false;
+  ColliderChanged(c);
+  return true;
 }
 
 void PhysicsScene::SyncTransforms() {
@@ -281,6 +389,7 @@ void PhysicsScene::SyncTransforms() {
       }
       b->m_writtenStamp = t.changeStamp();
       w.updateSingleAabb(&rb);
+      rb.activate();
     }
     // Children that moved inside the body (a wheel collider sliding along its travel).
     bool changed = false;
@@ -290,6 +399,7 @@ void PhysicsScene::SyncTransforms() {
       Transform& ct = c->transform();
       if (ct.changeStamp() == c->m_seenStamp) continue;
       c->m_seenStamp = ct.changeStamp();
+      if (Rescaled(*c)) continue;
       if (!haveInv) inv = Pose(t.position(), t.rotation()).inverse(), haveInv = true;
       btTransform local = inv * Pose(ct.TransformPoint(c->m_center), ct.rotation());
       const btTransform& old = b->m_compound->getChildTransform(c->m_childIndex);
@@ -309,6 +419,7 @@ void PhysicsScene::SyncTransforms() {
     Transform& ct = c->transform();
     if (ct.changeStamp() == c->m_seenStamp) continue;
     c->m_seenStamp = ct.changeStamp();
+    if (Rescaled(*c)) continue;
     c->m_object->setWorldTransform(Pose(ct.TransformPoint(c->m_center), ct.rotation()));
     w.updateSingleAabb(c->m_object.get());
   }
@@ -325,6 +436,11 @@ void PhysicsScene::Simulate(float dt) {
   for (RigidBody* b : m_bodies) {
     if (!b->m_inWorld || b->m_isKinematic) continue;
     btRigidBody& rb = *b->m_body;
+    // A sleeping body gathers no gravity; a push wakes it.
+    if (!rb.isActive()) {
+      if (!b->HasPendingPush()) continue;
+      rb.activate();
+    }
     float invMass = 1.0f / std::max(b->m_mass, 1e-7f);
     Vector3 v = V(rb.getLinearVelocity());
     v += b->m_force * (invMass * dt) + b->m_forceAccel * dt + b->m_impulse * invMass + b->m_velocityChange;
@@ -349,6 +465,11 @@ void PhysicsScene::Simulate(float dt) {
 
   for (RigidBody* b : m_bodies) {
     if (!b->m_inWorld) continue;
+    if (!b->m_body->isActive()) {
+      b->m_prevPosition = b->m_lastPosition;
+      b->m_prevRotation = b->m_lastRotation;
+      continue;
+    }
     if (b->m_collisionDetection != CollisionDetectionMode::Discrete && !b->m_isKinematic) SweepBack(*b);
     const btTransform& pose = b->m_body->getWorldTransform();
     b->m_prevPosition = b->m_lastPosition;
@@ -381,11 +502,16 @@ void PhysicsScene::SweepBack(RigidBody& b) {
         : ClosestConvexResultCallback(a, c), self(me) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return o != self && o->hasContactResponse() && impl->PairWanted(self, o);
+      if (o == self || !o->hasContactResponse() || !impl->PairWanted(self, o)) return false;
+      // Bodies below this one (a ragdoll's limbs) travel with it.
+      RigidBody* other = Impl::OwnerBody(o);
+      return !other || !other->transform().IsChildOf(owner->transform());
     }
     const Impl* impl = nullptr;
+    RigidBody* owner = nullptr;
   } sweep(from, to, &rb);
   sweep.impl = m_impl.get();
+  sweep.owner = &b;
   btSphereShape sphere(radius);
   btTransform a(btQuaternion::getIdentity(), from), c(btQuaternion::getIdentity(), to);
   m_impl->world.convexSweepTest(&sphere, a, c, sweep);

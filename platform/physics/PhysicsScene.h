@@ -20,6 +20,7 @@ class btCollisionObject;
 namespace Platform {
 
 class Collider;
+class Joint;
 class RigidBody;
 
 class PhysicsScene final : public WorldSubsystem {
@@ -35,6 +36,8 @@ class PhysicsScene final : public WorldSubsystem {
   void AddBody(RigidBody& b);
   void RemoveBody(RigidBody& b);
   void BodyChanged(RigidBody& b);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
 
   // One step of `dt` seconds: transforms in, forces and drag, Bullet, transforms out, contacts.
   void Simulate(float dt);
@@ -54,6 +57,9 @@ class PhysicsScene final : public WorldSubsystem {
   void SetGravity(Vector3 g) { m_gravity = g; }
   size_t colliderCount() const { return m_colliders.size(); }
   size_t bodyCount() const { return m_bodies.size(); }
+  size_t jointCount() const { return m_joints.size(); }
+  // Bodies in the simulation that are asleep (at rest: no cost until something wakes them).
+  size_t sleepingBodyCount() const;
   LayerCollisionMatrix& layers() { return m_layers; }
   const LayerCollisionMatrix& layers() const { return m_layers; }
 
@@ -68,6 +74,10 @@ class PhysicsScene final : public WorldSubsystem {
   void PlaceOwnObject(Collider& c);
   void SweepBack(RigidBody& b);
   void ShowPose(RigidBody& b, Vector3 p, Quaternion q);
+  bool Rescaled(Collider& c);
+  void ConnectJoints();
+  void DisconnectJoints(RigidBody& b);
+  void Disconnect(Joint& j);
   void GatherContacts();
   void DispatchContacts();
 
@@ -76,7 +86,9 @@ class PhysicsScene final : public WorldSubsystem {
   std::unique_ptr<Impl> m_impl;
   ScopedSubscription m_simulate, m_frameBegin, m_drawPoses;
   std::vector<Collider*> m_colliders;
-  std::vector<RigidBody*> m_bodies;
+  std::vector<RigidBody*> m_bodies;  // parents before the bodies below them
+  std::vector<Joint*> m_joints;
+  bool m_jointsWaiting = false;  // some joint may be able to connect
   std::vector<Collider*> m_dirty;
   std::vector<RigidBody*> m_dirtyBodies;
   Vector3 m_gravity{0.0f, -9.81f, 0.0f};

@@ -46,17 +46,37 @@ void RigidBody::SetConstraints(uint32_t constraints) {
   if (m_scene) m_scene->BodyChanged(*this);
 }
 
+void RigidBody::SetCanSleep(bool canSleep) {
+  if (m_canSleep == canSleep) return;
+  m_canSleep = canSleep;
+  if (m_scene) m_scene->BodyChanged(*this);
+}
+
+bool RigidBody::isSleeping() const { return m_body && m_inWorld && !m_isKinematic && !m_body->isActive(); }
+
+bool RigidBody::HasPendingPush() const {
+  const Vector3 zero;
+  return m_force != zero || m_forceAccel != zero || m_impulse != zero || m_velocityChange != zero || m_torque != zero ||
+         m_torqueAccel != zero || m_angularImpulse != zero || m_angularVelocityChange != zero;
+}
+
 Vector3 RigidBody::velocity() const { return m_body && m_inWorld ? V(m_body->getLinearVelocity()) : Vector3::zero(); }
 void RigidBody::SetVelocity(Vector3 v) {
   if (m_scene) m_scene->SyncStructure();
-  if (m_body && !m_isKinematic) m_body->setLinearVelocity(btVector3(v.x, v.y, v.z));
+  if (m_body && !m_isKinematic) {
+    m_body->setLinearVelocity(btVector3(v.x, v.y, v.z));
+    if (v != Vector3::zero()) m_body->activate();
+  }
 }
 Vector3 RigidBody::angularVelocity() const {
   return m_body && m_inWorld ? V(m_body->getAngularVelocity()) : Vector3::zero();
 }
 void RigidBody::SetAngularVelocity(Vector3 w) {
   if (m_scene) m_scene->SyncStructure();
-  if (m_body && !m_isKinematic) m_body->setAngularVelocity(btVector3(w.x, w.y, w.z));
+  if (m_body && !m_isKinematic) {
+    m_body->setAngularVelocity(btVector3(w.x, w.y, w.z));
+    if (w != Vector3::zero()) m_body->activate();
+  }
 }
 Vector3 RigidBody::localVelocity() const { return Quaternion::Inverse(rotation()) * velocity(); }
 

@@ -43,6 +43,12 @@ class RigidBody final : public Component {
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
   uint32_t constraints() const { return m_constraints; }
   void SetConstraints(uint32_t constraints);
+  // A body that may sleep stops being simulated once it has rested for a moment (a
+  // ragdoll lying on the road) and costs nothing until a push, a teleport or a contact
+  // with something moving wakes it. Off by default: cars and props stay awake.
+  bool canSleep() const { return m_canSleep; }
+  void SetCanSleep(bool canSleep);
+  bool isSleeping() const;
 
   Vector3 velocity() const;
   void SetVelocity(Vector3 v);
@@ -82,6 +88,7 @@ class RigidBody final : public Component {
   friend class PhysicsScene;
   void ApplyLinear(Vector3 v, ForceMode mode);
   void ApplyAngular(Vector3 v, ForceMode mode);
+  bool HasPendingPush() const;
 
   float m_mass = 1.0f;
   float m_drag = 0.0f;
@@ -91,6 +98,7 @@ class RigidBody final : public Component {
   bool m_interpolate = false;
   CollisionDetectionMode m_collisionDetection = CollisionDetectionMode::Discrete;
   uint32_t m_constraints = FreezeNone;
+  bool m_canSleep = false;
 
   PhysicsScene* m_scene = nullptr;
   std::unique_ptr<btRigidBody> m_body;
@@ -112,6 +120,7 @@ class RigidBody final : public Component {
   bool m_hasMoveRotation = false;
   bool m_drawPosed = false;  // its transform shows the interpolated pose until the next frame
   uint32_t m_id = 0;
+  int m_depth = 0;  // of its object in the hierarchy, when it joined the scene
 };
 
 }  // namespace Platform

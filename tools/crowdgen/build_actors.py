@@ -2,9 +2,11 @@
 """Writes the crowd's and the chase's templates: pedestrians and zombies (data/templates/
 crowd/) from a few body shapes and outfits -- figures built from primitives, limbs on
 shoulder and hip pivots for the procedural gait, a trigger that meets cars, a ragdoll of the
-same figure --, the damage effects every car model carries, the police car models by threat
-(data/templates/police/) and the level actors (crowd, police pool, helicopter)."""
+same figure in jointed bodies --, the damage effects every car model carries, the police car models by threat
+(data/templates/police/), the level actors (crowd, police pool, helicopter) and the saw ring on
+the player's car model (data/templates/gameplay/car_model_default.json, edited in place)."""
 import json
+import math
 import os
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data", "templates")
@@ -33,46 +35,107 @@ def mesh(mesh_name, color, size, center=(0, 0, 0)):
     return {"type": "MeshRenderer", "m_mesh": mesh_name, "m_color": color, "m_size": list(size), "m_center": list(center)}
 
 
-def figure(skin, shirt, trousers, hair, w, h, ragdoll):
+def figure(skin, shirt, trousers, hair, w, h):
     """The limbs as children: pivots at shoulders and hips, hanging down."""
-    def limb(name, pos, color, length, thick, end_color, end_size, collider):
+    def limb(name, pos, color, length, thick, end_color, end_size):
         comps = [mesh("capsule", color, (thick, length, thick), (0, -length / 2, 0))]
-        if collider:
-            comps.append({"type": "BoxCollider", "m_size": [thick, length, thick], "m_center": [0, -length / 2, 0]})
         return {"name": name, "position": list(pos), "components": comps,
                 "children": [{"name": "End", "position": [0, -length, 0],
                               "components": [mesh("sphere", end_color, end_size)]}]}
 
     torso_w, torso_h = 0.46 * w, 0.62 * h
     body = [
-        {"name": "Torso", "components": [mesh("box", shirt, (torso_w, torso_h, 0.26 * w), (0, torso_h / 2, 0))] +
-         ([{"type": "BoxCollider", "m_size": [torso_w, torso_h, 0.26 * w], "m_center": [0, torso_h / 2, 0]}] if ragdoll else [])},
+        {"name": "Torso", "components": [mesh("box", shirt, (torso_w, torso_h, 0.26 * w), (0, torso_h / 2, 0))]},
         {"name": "Belt", "components": [mesh("box", trousers, (torso_w * 1.02, 0.12, 0.27 * w), (0, 0.04, 0))]},
         {"name": "Neck", "components": [mesh("cylinder", skin, (0.12, 0.1, 0.12), (0, torso_h + 0.04, 0))]},
         {"name": "Head", "position": [0, torso_h + 0.24 * h, 0],
-         "components": [mesh("sphere", skin, (0.3, 0.32, 0.3))] +
-         ([{"type": "SphereCollider", "m_radius": 0.16}] if ragdoll else []),
+         "components": [mesh("sphere", skin, (0.3, 0.32, 0.3))],
          "children": [{"name": "Hair", "components": [mesh("sphere", hair, (0.32, 0.2, 0.32), (0, 0.09, -0.02))]},
                       {"name": "Eyes", "components": [mesh("box", [0.1, 0.1, 0.12], (0.16, 0.04, 0.02), (0, 0.03, 0.15))]}]},
-        limb("ArmL", (-(torso_w / 2 + 0.07), torso_h - 0.04, 0), shirt, 0.58 * h, 0.13, skin, (0.11, 0.11, 0.11), ragdoll),
-        limb("ArmR", (torso_w / 2 + 0.07, torso_h - 0.04, 0), shirt, 0.58 * h, 0.13, skin, (0.11, 0.11, 0.11), ragdoll),
+        limb("ArmL", (-(torso_w / 2 + 0.07), torso_h - 0.04, 0), shirt, 0.58 * h, 0.13, skin, (0.11, 0.11, 0.11)),
+        limb("ArmR", (torso_w / 2 + 0.07, torso_h - 0.04, 0), shirt, 0.58 * h, 0.13, skin, (0.11, 0.11, 0.11)),
     ]
     legs = [
-        limb("LegL", (-0.12 * w, 0, 0), trousers, HIP * h - 0.05, 0.17 * w, [0.12, 0.1, 0.1], (0.16, 0.1, 0.26), ragdoll),
-        limb("LegR", (0.12 * w, 0, 0), trousers, HIP * h - 0.05, 0.17 * w, [0.12, 0.1, 0.1], (0.16, 0.1, 0.26), ragdoll),
+        limb("LegL", (-0.12 * w, 0, 0), trousers, HIP * h - 0.05, 0.17 * w, [0.12, 0.1, 0.1], (0.16, 0.1, 0.26)),
+        limb("LegR", (0.12 * w, 0, 0), trousers, HIP * h - 0.05, 0.17 * w, [0.12, 0.1, 0.1], (0.16, 0.1, 0.26)),
     ]
     return body, legs
+
+
+def body_part(mass):
+    """A ragdoll part's own body: comes to rest and sleeps where it fell."""
+    return {"type": "RigidBody", "m_mass": mass, "m_drag": 2.5, "m_angularDrag": 1.5, "m_canSleep": True}
+
+
+def ball_joint(connected, anchor, axis, swing_axis, swing1, swing2, twist):
+    return {"type": "ConeTwistJoint", "m_connectedBody": {"ref": connected}, "m_anchor": list(anchor),
+            "m_axis": list(axis), "m_swingAxis": list(swing_axis), "m_swing1Limit": swing1,
+            "m_swing2Limit": swing2, "m_twistLimit": twist}
+
+
+def ragdoll_figure(skin, shirt, trousers, hair, w, h):
+    """The same figure as jointed bodies: hips and torso are the main body; head, arms and
+    thighs hang on ball joints, shins on knee hinges. Limbs lie a little apart."""
+    torso_w, torso_h = 0.46 * w, 0.62 * h
+    leg = HIP * h - 0.05
+    thigh, shin = leg * 0.5, leg * 0.5
+
+    def limb_mesh(color, length, thick):
+        return mesh("capsule", color, (thick, length, thick), (0, -length / 2, 0))
+
+    def limb_collider(length, thick):
+        return {"type": "BoxCollider", "m_size": [thick, length, thick], "m_center": [0, -length / 2, 0]}
+
+    def arm(name, x, angle):
+        length = 0.58 * h
+        return {"name": name, "position": [x, torso_h - 0.04, 0], "rotation": [0, 0, angle],
+                "components": [limb_mesh(shirt, length, 0.13), limb_collider(length, 0.13), body_part(3.5),
+                               ball_joint("Ragdoll", (0, 0, 0), (0, -1, 0), (1, 0, 0), 80, 70, 40)],
+                "children": [{"name": "End", "position": [0, -length, 0],
+                              "components": [mesh("sphere", skin, (0.11, 0.11, 0.11))]}]}
+
+    def leg_part(name, x, angle):
+        shin_part = {"name": "Shin", "position": [0, -thigh, 0],
+                     "components": [limb_mesh(trousers, shin, 0.16 * w), limb_collider(shin, 0.16 * w), body_part(4),
+                                    {"type": "HingeJoint", "m_connectedBody": {"ref": "Ragdoll/" + name},
+                                     "m_anchor": [0, 0, 0], "m_axis": [1, 0, 0],
+                                     "m_lowerLimit": 0, "m_upperLimit": 140}],
+                     "children": [{"name": "End", "position": [0, -shin, 0],
+                                   "components": [mesh("sphere", [0.12, 0.1, 0.1], (0.16, 0.1, 0.26))]}]}
+        return {"name": name, "position": [x, 0, 0], "rotation": [0, 0, angle],
+                "components": [limb_mesh(trousers, thigh, 0.18 * w), limb_collider(thigh, 0.18 * w), body_part(8),
+                               ball_joint("Ragdoll", (0, 0, 0), (0, -1, 0), (0, 0, 1), 70, 35, 15)],
+                "children": [shin_part]}
+
+    head_y = torso_h + 0.24 * h
+    head = {"name": "Head", "position": [0, head_y, 0],
+            "components": [mesh("sphere", skin, (0.3, 0.32, 0.3)), {"type": "SphereCollider", "m_radius": 0.16},
+                           body_part(5), ball_joint("Ragdoll", (0, torso_h - head_y, 0), (0, 1, 0), (0, 0, 1), 40, 40, 45)],
+            "children": [{"name": "Hair", "components": [mesh("sphere", hair, (0.32, 0.2, 0.32), (0, 0.09, -0.02))]},
+                         {"name": "Eyes", "components": [mesh("box", [0.1, 0.1, 0.12], (0.16, 0.04, 0.02), (0, 0.03, 0.15))]},
+                         {"name": "Neck", "components": [mesh("cylinder", skin, (0.12, 0.1, 0.12), (0, torso_h + 0.04 - head_y, 0))]}]}
+    main = {"type": "RigidBody", "m_mass": 20, "m_drag": 2.5, "m_angularDrag": 1.5, "m_canSleep": True,
+            "m_collisionDetection": "ContinuousSpeculative"}
+    return {
+        "name": "Ragdoll", "active": False, "layer": "People", "position": [0, HIP * h, 0],
+        "components": [main],
+        "children": [
+            {"name": "Torso", "components": [mesh("box", shirt, (torso_w, torso_h, 0.26 * w), (0, torso_h / 2, 0)),
+                                             {"type": "BoxCollider", "m_size": [torso_w, torso_h, 0.26 * w],
+                                              "m_center": [0, torso_h / 2, 0]}]},
+            {"name": "Belt", "components": [mesh("box", trousers, (torso_w * 1.02, 0.12, 0.27 * w), (0, 0.04, 0))]},
+            head,
+            arm("ArmL", -(torso_w / 2 + 0.07), -25), arm("ArmR", torso_w / 2 + 0.07, 25),
+            leg_part("LegL", -0.12 * w, -8), leg_part("LegR", 0.12 * w, 8),
+        ],
+    }
 
 
 def person(name, skin_index, shirt, trousers, hair, build, zombie):
     w, h = build
     skin = (ZOMBIE_SKINS[skin_index % len(ZOMBIE_SKINS)] if zombie else SKINS[skin_index])
     hip = HIP * h
-    body, legs = figure(skin, shirt, trousers, hair, w, h, False)
-    rbody, rlegs = figure(skin, shirt, trousers, hair, w, h, True)
-    # The ragdoll lies loosely: arms and legs a little apart.
-    for part, angle in ((rbody[4], -25), (rbody[5], 25), (rlegs[0], -8), (rlegs[1], 8)):
-        part["rotation"] = [0, 0, angle]
+    body, legs = figure(skin, shirt, trousers, hair, w, h)
     if zombie:
         for part in (body[4], body[5]):
             part["rotation"] = [0, 0, 0]
@@ -103,12 +166,7 @@ def person(name, skin_index, shirt, trousers, hair, build, zombie):
                      {"name": "LegR", "position": [0.12 * w, hip, 0], "components": legs[1]["components"],
                       "children": legs[1]["children"]}],
     }
-    ragdoll = {
-        "name": "Ragdoll", "active": False, "layer": "People", "position": [0, hip, 0],
-        "components": [{"type": "RigidBody", "m_mass": 60, "m_drag": 2.5, "m_angularDrag": 1.5,
-                        "m_collisionDetection": "ContinuousSpeculative"}],
-        "children": rbody + rlegs,
-    }
+    ragdoll = ragdoll_figure(skin, shirt, trousers, hair, w, h)
     return {
         "name": name, "tag": "People", "layer": "People",
         "components": [
@@ -184,7 +242,7 @@ POLICE = [
 
 
 def police_model(base, name, body, cabin, size, top, zombie):
-    m = json.loads(json.dumps(base))
+    m = without_saw_ring(json.loads(json.dumps(base)))
     m["name"] = "Police Model " + name
     m.pop("id", None)
     w, h, l = size
@@ -279,6 +337,48 @@ LEVEL_POLICE = {
 }
 
 
+# The player's saw ring: four saws at the car's corners, horizontal blades at bumper height.
+# A saw is scaled to 0.5 when it switches on and its blade (child 1) from 60 up to 220 as it
+# grows, so the blade's parts are drawn in hundredths: 0.72 m across at 60, 2.6 m at 220.
+SAW_CORNERS = [("FL", -0.8, 1.5, -135), ("FR", 0.8, 1.5, -45), ("RL", -0.8, -1.4, 135), ("RR", 0.8, -1.4, 45)]
+BLADE_REACH = 1.7  # saw-local distance from the corner to the blade's centre (0.85 m at scale 0.5)
+STEEL, TOOTH, HUB, ARM = [0.78, 0.8, 0.84], [0.42, 0.43, 0.48], [0.85, 0.12, 0.1], [0.25, 0.26, 0.3]
+
+
+def saw(corner, x, z, yaw):
+    d, t = 0.024, 0.0018  # blade diameter and thickness in blade units
+    teeth = []
+    for k in range(8):
+        a = k * 45
+        r = d * 0.52
+        teeth.append({"name": "Tooth%d" % k, "rotation": [0, 0, a],
+                      "position": [round(r * math.cos(math.radians(a)), 5), round(r * math.sin(math.radians(a)), 5), 0],
+                      "components": [mesh("box", TOOTH, (d * 0.16, d * 0.09, t * 0.8))]})
+    blade = {"name": "Blade", "tag": "Sawblade", "position": [BLADE_REACH, 0, 0], "rotation": [-90, 0, 0],
+             "components": [{"type": "BoxCollider", "m_size": [d * 0.8, d * 0.8, t * 4]}],
+             "children": [{"name": "Disc", "rotation": [90, 0, 0],
+                           "components": [mesh("cylinder", STEEL, (d, t, d))]},
+                          {"name": "Hub", "rotation": [90, 0, 0],
+                           "components": [mesh("cylinder", HUB, (d * 0.3, t * 2.2, d * 0.3))]}] + teeth}
+    arm = {"name": "Arm", "components": [mesh("box", ARM, (BLADE_REACH, 0.12, 0.18), (BLADE_REACH / 2, 0, 0)),
+                                         mesh("cylinder", ARM, (0.3, 0.3, 0.3), (BLADE_REACH, 0.12, 0))]}
+    return {"name": "Saw" + corner, "position": [x, 0.4, z], "rotation": [0, yaw, 0], "children": [arm, blade]}
+
+
+def with_saw_ring(model):
+    ring = {"name": "Saws", "components": [{"type": "Sawblades",
+                                            "m_weaponList": [{"ref": "Saws/Saw" + c[0]} for c in SAW_CORNERS]}],
+            "children": [saw(*c) for c in SAW_CORNERS]}
+    model["children"] = [c for c in model["children"] if c["name"] != "Saws"] + [ring]
+    return model
+
+
+def without_saw_ring(model):
+    """Computer cars are built from the player's model but carry no weapons."""
+    model["children"] = [c for c in model["children"] if c["name"] != "Saws"]
+    return model
+
+
 def write(rel, tree, indent=None):
     path = os.path.join(DATA, rel + ".json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -295,7 +395,8 @@ def main():
         write("crowd/" + p[0], person(*p), indent=1)
     write("crowd/level_crowd", LEVEL_CROWD, indent=1)
     with open(os.path.join(DATA, "gameplay", "car_model_default.json")) as f:
-        base = json.load(f)
+        base = with_saw_ring(json.load(f))
+    write("gameplay/car_model_default", base, indent=2)
     for p in POLICE:
         write("police/police_model_" + p[0], police_model(base, *p))
     write("police/police_car", POLICE_CAR, indent=1)

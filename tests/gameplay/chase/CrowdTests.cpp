@@ -10,6 +10,9 @@
 #include "gameplay/flow/Level.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/RigidBody.h"
 
 namespace Nubra::Testing {
 namespace {
@@ -189,6 +192,68 @@ TEST_F(Crowd, ARagdollDoesNotKnockOverTheNextPedestrianOnlyCarsDo) {
   a->OnCarHit(player->sceneObject());
   Steps(10);
   EXPECT_TRUE(b->alive());
+}
+
+TEST_F(Crowd, ACarDrivingIntoAPedestrianThrowsItAsJointedLimbsThatComeToRest) {
+  People* p = Person({-20, 0, 0});
+  SphereCarController* car = Car({-20, 0.3f, -8}, "NpcCar");
+  Steps(1);
+  std::vector<Joint*> joints;
+  p->m_mainRb->sceneObject().GetComponentsInChildren(joints, true);
+  std::vector<RigidBody*> bodies;
+  p->m_mainRb->sceneObject().GetComponentsInChildren(bodies, true);
+  ASSERT_GE(joints.size(), 7u);  // head, arms, thighs on ball joints, knees on hinges
+  ASSERT_EQ(bodies.size(), joints.size() + 1);
+
+  // Where each joint's anchor sits on its connected body, in the standing figure.
+  auto anchorsOnConnected = [&] {
+    std::vector<Vector3> at;
+    for (Joint* j : joints)
+      at.push_back(j->m_connectedBody->transform().InverseTransformPoint(j->transform().TransformPoint(j->m_anchor)));
+    return at;
+  };
+  const std::vector<Vector3> rest = anchorsOnConnected();
+  std::vector<Quaternion> restTurn;
+  for (RigidBody* b : bodies) restTurn.push_back(b->transform().localRotation());
+
+  car->carRB()->SetVelocity({0, 0, 15});
+  for (int i = 0; i < 30 && p->alive(); ++i) Steps(1);
+  ASSERT_FALSE(p->alive());  // the car's touch knocked it over
+  EXPECT_EQ(p->state(), People::State::Ragdoll);
+  Steps(2);
+  for (Joint* j : joints) EXPECT_TRUE(j->connected()) << j->sceneObject().name();
+
+  // In flight and after landing, every limb stays on its joint, and the limbs move apart
+  // from the torso instead of keeping the standing pose as one rigid piece.
+  float widest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    const std::vector<Vector3> now = anchorsOnConnected();
+    for (size_t k = 0; k < joints.size(); ++k)
+      ASSERT_LT(Vector3::Distance(now[k], rest[k]), 0.15f) << joints[k]->sceneObject().name() << " at step " << i;
+    for (size_t k = 1; k < bodies.size(); ++k)
+      widest = std::max(widest, Quaternion::Angle(restTurn[k], bodies[k]->transform().localRotation()));
+  }
+  EXPECT_GT(widest, 10.0f);
+  EXPECT_GT(p->position().z, 10.0f);  // thrown ahead of the car
+  EXPECT_LT(p->position().y, 1.0f);   // lying on the ground, not below it
+  EXPECT_GT(p->position().y, -0.2f);
+
+  // At rest the whole figure sleeps.
+  Seconds(6);
+  for (RigidBody* b : bodies) EXPECT_TRUE(b->isSleeping()) << b->sceneObject().name();
+
+  // Put back to life: the figure stands again, and the next fall starts from it.
+  p->ResetToPos({-30, 0, 0});
+  Steps(1);
+  EXPECT_FALSE(p->m_mainRb->sceneObject().activeSelf());
+  for (Joint* j : joints) EXPECT_FALSE(j->connected());
+  p->OnCarHit(car->sceneObject());
+  Steps(1);
+  const std::vector<Vector3> again = anchorsOnConnected();
+  for (size_t k = 0; k < joints.size(); ++k) EXPECT_LT(Vector3::Distance(again[k], rest[k]), 0.15f);
+  for (size_t k = 1; k < bodies.size(); ++k)
+    EXPECT_LT(Quaternion::Angle(restTurn[k], bodies[k]->transform().localRotation()), 10.0f);
 }
 
 TEST_F(Crowd, ADeadPedestrianBehindTheCarComesBackToLifeAheadOfIt) {

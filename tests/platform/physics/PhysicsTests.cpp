@@ -198,6 +198,25 @@ TEST_F(Queries, RaycastNamesTheChildColliderOfACompoundBody) {
   Steps(1);
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-2f);
+
+  // Scaling the child (a blade growing) grows its shape from the next step, and scaling
+  // the whole body grows every part of it.
+  nose->transform().SetLocalScale(Vector3::one() * 4);
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-2f);
+  car->transform().SetLocalScale(Vector3::one() * 0.5f);
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 10.0f - 2.5f - 1.0f, 1e-2f);
+  // A static collider follows its scale too.
+  SceneObject* wall = Box("wall", {20, 0, 0}, {1, 1, 1});
+  Steps(1);
+  EXPECT_FALSE(Physics::Raycast({18, 5, 0}, {0, -1, 0}, 10.0f));
+  wall->transform().SetLocalScale({6, 1, 1});
+  Steps(1);
+  EXPECT_FALSE(Physics::Raycast({16, 5, 0}, {0, -1, 0}, 10.0f));
+  EXPECT_TRUE(Physics::Raycast({18, 5, 0}, {0, -1, 0}, 10.0f));
 }
 
 TEST_F(Queries, OverlapSphereFillsTheCallersBufferWithMaskedColliders) {
