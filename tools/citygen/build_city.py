@@ -343,6 +343,7 @@ def traffic_models():
     out = {}
     for name, colour in TRAFFIC_COLOURS:
         m = json.loads(json.dumps(base))
+        m["children"] = [c for c in m["children"] if c["name"] != "Saws"]  # traffic carries no weapons
         m["name"] = "Traffic Model " + name
         m.pop("id", None)
         for c in m["components"]:

@@ -3,6 +3,8 @@
 #include "app/core/GameDatas.h"
 #include "gameplay/damage/Sawblades.h"
 #include "gameplay/flow/GameManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace Nubra::Testing {
 namespace {
@@ -104,6 +106,54 @@ TEST_F(Saws, SawsBreakOneByOneAsPoliceSawHitsTakeTheLifeDown) {
   EXPECT_FALSE(Active(s, 1));
   EXPECT_FALSE(Active(s, 2));
   EXPECT_TRUE(Active(s, 3));
+}
+
+TEST_F(Saws, ThePlayersCarModelCarriesARingWhoseBladesReachFartherAsTheWeaponGrows) {
+  Ground();
+  services.weaponMax = 30;
+  struct Case {
+    float level;
+    int active;
+    float scale;         // of every active blade
+    bool reachesFarOut;  // a point 0.8 m beyond a blade's base edge is inside it
+  } cases[] = {{1, 0, 0, false}, {3, 2, 60, false}, {5, 4, 60, false}, {29, 4, 220, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    services.weapon = c.level;
+    SphereCarController* car = Car({0, 0.3f, 0});
+    car->carRB()->SetKinematic(true);
+    Steps(2);
+    auto* ring = car->sceneObject().GetComponentInChildren<Sawblades>(true);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->m_weaponList.size(), 4u);
+    EXPECT_EQ(ring->upgradeStep(), 6);  // (30 - 4) / 4
+    EXPECT_EQ(ring->activeSawCount(), c.active);
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* saw = ring->m_weaponList[i].get();
+      Transform* blade = Sawblades::BladeOf(*saw);
+      ASSERT_NE(blade, nullptr);
+      EXPECT_TRUE(blade->sceneObject().CompareTag("Sawblade"));
+      EXPECT_NE(blade->sceneObject().GetComponent<Collider>(), nullptr);
+      EXPECT_EQ(saw->activeSelf(), i < c.active);
+      if (i < c.active) {
+        EXPECT_NEAR(blade->localScale().x, c.scale, 1e-3f);
+      }
+    }
+    // The blades stand out of the car's corners: what they reach is what they cut.
+    Transform* front = Sawblades::BladeOf(*ring->m_weaponList[1]);
+    const Vector3 centre = front->position();
+    const Vector3 out = Vector3{centre.x - car->position().x, 0, centre.z - car->position().z}.normalized();
+    Collider* found[4] = {};
+    const int n = Physics::OverlapSphereNonAlloc(centre + out * (0.36f + 0.8f), 0.05f, found, 4);
+    bool blade = false;
+    for (int k = 0; k < n; ++k) blade = blade || found[k]->CompareTag("Sawblade");
+    EXPECT_EQ(blade, c.reachesFarOut);
+    if (c.active > 1) {
+      EXPECT_GT(Vector3::Distance(centre, car->position()), 1.5f);
+    }
+    Destroy(&car->sceneObject());
+    Steps(1);
+  }
 }
 
 }  // namespace
