@@ -59,6 +59,7 @@ TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
   std::map<std::string, int> cars;
   double lastCreation = 0;
   for (const json& c : r.OfType("car_spawned")) {
+    if (c["time"] > end["time"]) continue;  // after the last snapshot
     ++cars[c["pool"].get<std::string>()];
     lastCreation = std::max(lastCreation, c["time"].get<double>());
   }
