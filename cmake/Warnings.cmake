@@ -7,38 +7,20 @@ function(nubra_target_defaults target)
   endif()
 endfunction()
 
-# nubra_unity(target): unity batches for a target of NUBRA_UNITY_TARGETS (BuildSpeed.cmake).
+# nubra_unity(target): unity batches for a target not in NUBRA_UNITY_OPT_OUT
+# (BuildSpeed.cmake), made so that no two files of a batch clash (UnityBatches.cmake).
 function(nubra_unity target)
-  if(NUBRA_UNITY_BUILD AND target IN_LIST NUBRA_UNITY_TARGETS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUBRA_UNITY_BATCH_SIZE})
+  if(NOT NUBRA_UNITY_BUILD OR target IN_LIST NUBRA_UNITY_OPT_OUT)
+    return()
   endif()
-  get_target_property(unity ${target} UNITY_BUILD)
-  if(unity)
-    nubra_unity_exclusions(${target})
-    # In a batch every .cpp but the first counts as an included file, where GCC warns
-    # about classes holding types of an anonymous namespace; in a .cpp that is harmless.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
+  # At the end of the folder's CMakeLists.txt, so sources and properties set after the
+  # target's declaration count too (EVAL: a deferred call reads its arguments late).
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL nubra_unity_batches ${target} ${NUBRA_UNITY_BATCH_SIZE})")
+  # In a batch every .cpp but the first counts as an included file, where GCC warns
+  # about classes holding types of an anonymous namespace; in a .cpp that is harmless.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-endfunction()
-
-# Sources compiled on their own rather than in a unity batch: those that compile a
-# header-only library's implementation (#define STB_..._IMPLEMENTATION), whose macros
-# would stay defined for the rest of the batch, and those that declare the file's log
-# type (kLog) at file scope, a name every such file uses.
-function(nubra_unity_exclusions target)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(dir ${target} SOURCE_DIR)
-  foreach(src ${sources})
-    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
-    if(EXISTS ${path})
-      file(STRINGS ${path} alone REGEX "^(#define [A-Z_]+_IMPLEMENTATION|constexpr (Vantor::)?LogType kLog)")
-      if(alone)
-        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endif()
-  endforeach()
 endfunction()
 
 # nubra_library(name SOURCES...): a static library of the project with its defaults.
