@@ -22,12 +22,16 @@
 
 namespace Vantor {
 
+// How a registered type may be found. Outside the class: clang cannot use a nested type
+// with member initialisers as a default argument inside the class that encloses it.
+struct ReflectionTypeOptions {
+  std::vector<std::string> formerNames;
+  bool isAbstract = false;  // listed for discovery, never created
+};
+
 class ReflectionUtility {
  public:
-  struct TypeOptions {
-    std::vector<std::string> formerNames;
-    bool isAbstract = false;  // listed for discovery, never created
-  };
+  using TypeOptions = ReflectionTypeOptions;
 
   // Registers T under its full (dotted) name, creatable as T and as each of Bases. A
   // second registration of the same name replaces the first.
