@@ -79,7 +79,8 @@ std::string TextOf(plist_t node) {
       return data ? Base64(data, length) : "";
     }
     case PLIST_ARRAY:
-    case PLIST_DICT: return ToJson(node).dump();
+    // A string inside may be any bytes: a configuration is no reason to stop the start.
+    case PLIST_DICT: return ToJson(node).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     default: return "";
   }
 }

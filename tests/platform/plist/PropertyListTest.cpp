@@ -46,6 +46,20 @@ TEST(PropertyList, BothFormsReadEveryValueAsText) {
   }
 }
 
+TEST(PropertyList, ABadByteInsideAListReadsReplacedRatherThanStoppingTheStart) {
+  // Found by fuzzing: the JSON text of a list threw on a string that is not UTF-8.
+  auto read =
+      ReadPropertyListDictionary(Xml("<dict><key>list</key><array><string>x\xff"
+                                     "y</string></array><key>top</key><string>a\xff"
+                                     "b</string></dict>"));
+  ASSERT_TRUE(read) << StatusName(read.status);
+  EXPECT_EQ(read.values.at("list"), "[\"x\xEF\xBF\xBDy\"]");
+  EXPECT_EQ(read.values.at("top"),
+            "a\xff"
+            "b")
+      << "plain strings stay as they are";
+}
+
 TEST(PropertyList, AnythingButADictionaryIsRefused) {
   struct Case {
     std::string bytes;
