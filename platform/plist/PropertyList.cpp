@@ -40,6 +40,54 @@ std::string RealText(double v) {
 
 nlohmann::json ToJson(plist_t node);
 
+// Walks a dictionary's entries. The library's own walk asserts (aborts the process) on a
+// key that is not text, which a binary file can make, so keys are checked first and a
+// dictionary holding one is refused with the file (WellFormed).
+template <class F>
+void ForEachEntry(plist_t dict, F visit) {
+  plist_dict_iter it = nullptr;
+  plist_dict_new_iter(dict, &it);
+  for (uint32_t i = 0, n = plist_dict_get_size(dict); i < n; ++i) {
+    plist_t value = nullptr;
+    plist_dict_next_item(dict, it, nullptr, &value);
+    if (!value) break;
+    char* key = nullptr;
+    plist_get_key_val(plist_dict_item_get_key(value), &key);
+    visit(key ? key : "", value);
+    free(key);
+  }
+  free(it);
+}
+
+// Nesting deeper than this reads as unreadable rather than exhausting the stack.
+constexpr int kMaxDepth = 64;
+
+bool WellFormed(plist_t node, int depth = 0) {
+  if (depth > kMaxDepth) return false;
+  switch (plist_get_node_type(node)) {
+    case PLIST_ARRAY:
+      for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+        plist_t item = plist_array_get_item(node, i);
+        if (!item || !WellFormed(item, depth + 1)) return false;
+      }
+      return true;
+    case PLIST_DICT: {
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      bool ok = true;
+      for (uint32_t i = 0, n = plist_dict_get_size(node); ok && i < n; ++i) {
+        plist_t value = nullptr;
+        plist_dict_next_item(node, it, nullptr, &value);
+        plist_t key = value ? plist_dict_item_get_key(value) : nullptr;
+        ok = key && plist_get_node_type(key) == PLIST_KEY && WellFormed(value, depth + 1);
+      }
+      free(it);
+      return ok;
+    }
+    default: return true;
+  }
+}
+
 std::string TextOf(plist_t node) {
   switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
@@ -94,17 +142,7 @@ nlohmann::json ToJson(plist_t node) {
     }
     case PLIST_DICT: {
       nlohmann::json o = nlohmann::json::object();
-      plist_dict_iter it = nullptr;
-      plist_dict_new_iter(node, &it);
-      for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, it, &key, &value);
-        if (!key) break;
-        o[key] = ToJson(value);
-        free(key);
-      }
-      free(it);
+      ForEachEntry(node, [&](const char* key, plist_t value) { o[key] = ToJson(value); });
       return o;
     }
     case PLIST_BOOLEAN: {
@@ -138,17 +176,24 @@ PropertyListDictionary ReadPropertyListDictionary(const std::string& bytes) {
     out.status = PropertyListDictionary::Status::NotDictionary;
     return out;
   }
-  plist_dict_iter it = nullptr;
-  plist_dict_new_iter(root, &it);
-  for (;;) {
-    char* key = nullptr;
-    plist_t value = nullptr;
-    plist_dict_next_item(root, it, &key, &value);
-    if (!key) break;
-    out.values[key] = TextOf(value);
-    free(key);
+  if (!WellFormed(root)) return out;
+  if (plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+    // A binary key may hold a zero byte, on which the library's key reader aborts; the
+    // XML form of the same tree cannot, so read that instead and refuse what it shows.
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    std::string text = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    if (text.empty() || text.find('\0') != std::string::npos) return out;
+    plist_t reread = nullptr;
+    plist_from_xml(text.data(), static_cast<uint32_t>(text.size()), &reread);
+    if (!reread) return out;
+    owner.reset(reread);
+    root = reread;
+    if (plist_get_node_type(root) != PLIST_DICT || !WellFormed(root)) return out;
   }
-  free(it);
+  ForEachEntry(root, [&](const char* key, plist_t value) { out.values[key] = TextOf(value); });
   out.status = PropertyListDictionary::Status::Ok;
   return out;
 }

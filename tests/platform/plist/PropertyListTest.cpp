@@ -60,6 +60,40 @@ TEST(PropertyList, ABadByteInsideAListReadsReplacedRatherThanStoppingTheStart) {
       << "plain strings stay as they are";
 }
 
+// A binary dictionary of one entry whose key is the object `key` (encoded) and whose
+// value is "a". No writer makes a key that is not text, or text holding a zero byte.
+std::string BinaryDictionaryWithKey(const std::string& key) {
+  std::string b = "bplist00";
+  b += "\xD1\x01\x02";  // a dictionary of one entry: key object 1, value object 2
+  b += key;
+  const size_t value = b.size();
+  b += "\x51"
+       "a";
+  const size_t table = b.size();
+  b += std::string{'\x08', '\x0B', static_cast<char>(value)};
+  b += std::string(6, '\0') + "\x01\x01";                                            // offset and ref sizes
+  b += std::string(7, '\0') + "\x03" + std::string(8, '\0') + std::string(7, '\0');  // 3 objects, top 0
+  b += static_cast<char>(table);
+  return b;
+}
+
+// Lists inside lists, `depth` deep.
+std::string Nested(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) open += "<array>", close += "</array>";
+  return open + close;
+}
+
+TEST(PropertyList, ABinaryKeyHoldingAZeroByteEndsThereRatherThanAbortingTheProcess) {
+  // Found by fuzzing: the library's key reader asserts on such a key.
+  auto read =
+      ReadPropertyListDictionary(BinaryDictionaryWithKey(std::string("\x53"
+                                                                     "a\0b",
+                                                                     4)));
+  ASSERT_TRUE(read) << StatusName(read.status);
+  EXPECT_EQ(read.values.at("a"), "a");
+}
+
 TEST(PropertyList, AnythingButADictionaryIsRefused) {
   struct Case {
     std::string bytes;
@@ -70,6 +104,10 @@ TEST(PropertyList, AnythingButADictionaryIsRefused) {
       {Xml("<dict><key>a</key>"), PropertyListDictionary::Status::Unreadable},
       {Xml("<array><string>a</string></array>"), PropertyListDictionary::Status::NotDictionary},
       {Xml("<string>a</string>"), PropertyListDictionary::Status::NotDictionary},
+      // Found by fuzzing: the library aborts the process on a key that is not text or
+      // holds a zero byte; nesting without end would exhaust the stack.
+      {BinaryDictionaryWithKey("\x10\x01"), PropertyListDictionary::Status::Unreadable},
+      {Xml("<dict><key>deep</key>" + Nested(100) + "</dict>"), PropertyListDictionary::Status::Unreadable},
   };
   for (auto& c : cases) {
     auto read = ReadPropertyListDictionary(c.bytes);
