@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/runtime/BoundedRecord.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/ProcessServices.h"
 #include "platform/runtime/World.h"
@@ -17,7 +18,7 @@ struct Pending {
 };
 struct BridgeState {
   std::mutex mutex;
-  std::vector<JavaCall> calls;
+  BoundedRecord<JavaCall> calls;
   std::map<std::pair<std::string, std::string>, JavaBridge::Handler> handlers;
   std::vector<Pending> pending;
   int64_t nextObject = 0;

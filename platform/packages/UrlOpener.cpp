@@ -1,4 +1,5 @@
 #include "platform/packages/UrlOpener.h"
+#include "platform/runtime/BoundedRecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,7 @@ namespace Platform {
 
 namespace {
 std::mutex g_mutex;
-std::vector<std::string> g_opened;
+BoundedRecord<std::string> g_opened;
 std::function<void(const std::string&)> g_listener;
 
 bool HasScheme(const std::string& url, std::string_view scheme) {

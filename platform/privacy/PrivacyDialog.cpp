@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/bridge/JavaBridge.h"
+#include "platform/runtime/BoundedRecord.h"
 #include "platform/runtime/ProcessServices.h"
 
 namespace Platform {
@@ -15,7 +16,7 @@ struct State {
   bool open = false;
   bool pause = false;
   uint64_t generation = 0;  // which showing a delayed close belongs to
-  std::vector<PrivacyDialogShown> shown;
+  BoundedRecord<PrivacyDialogShown> shown;
 };
 State& S() {
   static State s;

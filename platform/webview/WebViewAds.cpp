@@ -1,4 +1,5 @@
 #include "platform/webview/WebViewAds.h"
+#include "platform/runtime/BoundedRecord.h"
 
 #include <cctype>
 #include <cstdint>
@@ -15,7 +16,7 @@ struct State {
   std::map<int64_t, WebViewAds::EventFn> listeners;  // by proxy object id
   std::map<std::string, int64_t> listenerOfAd;
   std::map<WebViewAds::Kind, WebViewAds::EventFn> entries;
-  std::vector<WebViewAds::ShowCall> shows;
+  BoundedRecord<WebViewAds::ShowCall> shows;
   std::map<WebViewAds::Kind, WebViewAds::ShowCall> displayed;
   int64_t nextListener = 1;
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/host/EventsFile.h"
+#include "platform/runtime/BoundedRecord.h"
 #include "platform/runtime/World.h"
 
 namespace Platform::StandIns {
@@ -12,7 +13,7 @@ namespace Platform::StandIns {
 namespace {
 struct State {
   std::mutex mutex;
-  std::vector<SdkCall> calls;
+  BoundedRecord<SdkCall> calls;
   std::string advertisingId = kZeroAdvertisingId;
 };
 State& S() {

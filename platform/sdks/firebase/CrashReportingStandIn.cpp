@@ -10,6 +10,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Paths.h"
+#include "platform/runtime/BoundedRecord.h"
 #include "platform/runtime/Console.h"
 #include "platform/sdks/common/CallLog.h"
 
@@ -25,7 +26,7 @@ struct State {
   std::deque<std::string> logs;
   std::string userId;
   std::vector<nlohmann::json> pending;  // non-fatal reports waiting for the switch
-  std::vector<nlohmann::json> sent;
+  BoundedRecord<nlohmann::json> sent;
   bool abortOnCrash = true;
 };
 State& S() {

@@ -8,6 +8,7 @@
 #include "platform/bridge/JavaBridge.h"
 #include "platform/clock/UtcClock.h"
 #include "platform/io/Paths.h"
+#include "platform/runtime/BoundedRecord.h"
 #include "platform/runtime/Console.h"
 #include "platform/sdks/common/CallLog.h"
 #include "platform/sdks/firebase/AndroidBundle.h"
@@ -24,7 +25,7 @@ struct State {
   std::optional<bool> consent;
   nlohmann::json userProperties = nlohmann::json::object();
   std::vector<nlohmann::json> waiting;
-  std::vector<nlohmann::json> sent;
+  BoundedRecord<nlohmann::json> sent;
 };
 State& S() {
   static State s;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/bridge/JavaBridge.h"
+#include "platform/runtime/BoundedRecord.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/World.h"
 
@@ -60,6 +61,19 @@ TEST_F(JavaBridgeTest, CallsAreRecordedAndAnsweredAsScripted) {
   EXPECT_EQ(JavaBridge::CallsTo("com.example.Sdk", "start").size(), 1u);
   JavaBridge::ClearHandler("java.util.Locale", "getDefault");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(JavaBridge::CallStatic("java.util.Locale", "getDefault")));
+}
+
+TEST_F(JavaBridgeTest, TheRecordOfCallsKeepsTheMostRecentOnesSoALongRunStaysBounded) {
+  // An hour of play makes thousands of bridge calls; the record once grew with each.
+  const int made = static_cast<int>(BoundedRecord<JavaCall>::kDefaultLimit) + 40;
+  for (int i = 0; i < made; ++i) JavaBridge::CallStatic("com.example.Sdk", "tick", {int64_t{i}});
+  auto calls = JavaBridge::Calls();
+  ASSERT_EQ(calls.size(), BoundedRecord<JavaCall>::kDefaultLimit);
+  EXPECT_EQ(std::get<int64_t>(calls.front().args[0]), 40) << "the oldest ones go first";
+  EXPECT_EQ(std::get<int64_t>(calls.back().args[0]), made - 1);
+  JavaBridge::ClearCalls();
+  JavaBridge::CallStatic("com.example.Sdk", "tick");
+  EXPECT_EQ(JavaBridge::Calls().size(), 1u);
 }
 
 TEST_F(JavaBridgeTest, MessagesReachNamedObjectsAtFrameBoundaries) {
