@@ -1,0 +1,183 @@
+// Soak run: an hour (by default) of simulated play at the fixed step, headless, with every
+// module of the game, then the resident memory after each level. Growth after the first
+// level shows something that keeps what it should let go (a record of calls, a pool that
+// never shrinks, objects that outlive their level).
+//
+//   soak [--minutes M] [--level-seconds S] [--dir DIR] [--keep] [-- more runner options]
+// Prints one JSON line: levels, frames, resident memory after the first and the last level,
+// the largest growth after the first level, the object count, wall time.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/bridge/JavaBridge.h"
+#include "platform/host/Host.h"
+#include "platform/runtime/Console.h"
+#include "platform/sdks/common/CallLog.h"
+#include "platform/sdks/firebase/FirebaseAnalyticsStandIn.h"
+#include "tools/modules/AllModules.h"
+#include "tools/soak/SoakScript.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Resident memory of this process in kB (VmRSS), 0 when unknown.
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Soak::ScriptShape shape;
+  fs::path dir = fs::temp_directory_path() / ("nubra-soak-" + std::to_string(::getpid()));
+  bool keep = false;
+  std::vector<std::string> extra;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "soak: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--minutes") {
+      shape.totalSeconds = std::stod(value()) * 60.0;
+    } else if (a == "--level-seconds") {
+      shape.levelSeconds = std::stod(value());
+    } else if (a == "--dir") {
+      dir = value();
+    } else if (a == "--keep") {
+      keep = true;
+    } else if (a == "--") {
+      for (++i; i < argc; ++i) extra.push_back(argv[i]);
+    } else {
+      std::fprintf(stderr, "usage: soak [--minutes M] [--level-seconds S] [--dir DIR] [--keep] [-- runner options]\n");
+      return 2;
+    }
+  }
+  if (shape.levelSeconds < 10 || shape.totalSeconds < shape.levelSeconds + 8 + shape.firstStart) {
+    std::fprintf(stderr, "soak: a level needs at least 10 s, and the run at least one level\n");
+    return 2;
+  }
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  int levels = 0;
+  std::ofstream(dir / "script.json") << Soak::BuildScript(shape, &levels).dump(1);
+  const fs::path events = dir / "events.jsonl";
+
+  auto started = std::chrono::steady_clock::now();
+  int code = 0;
+  {
+    Platform::Host host;
+    Nubra::RegisterAllModules(host);
+    host.SetStartScene("InitScene");
+    // What the stand-ins and the log keep in memory: each must stay bounded.
+    host.AddSnapshot("records", [] {
+      return json{{"javaCalls", Platform::JavaBridge::Calls().size()},
+                  {"sdkCalls", Platform::StandIns::CallLog::Calls("").size()},
+                  {"analyticsSent", Platform::StandIns::FirebaseAnalyticsStandIn::sent().size()},
+                  {"consoleLines", Platform::Console::History().size()}};
+    });
+    host.AddSnapshot("memory", [] {
+      // Resident memory as the system sees it, and the bytes the heap has handed out
+      // (which tell a steady leak from the heap's own steps).
+      // The resident memory once the heap gave its free pages back tells held memory from
+      // memory the heap merely keeps.
+      struct mallinfo2 heap = mallinfo2();
+      long resident = ResidentKilobytes();
+      malloc_trim(0);
+      return json{{"residentKB", resident},
+                  {"residentTrimmedKB", ResidentKilobytes()},
+                  {"heapInUseKB", static_cast<long>(heap.uordblks / 1024)}};
+    });
+    std::vector<std::string> args = {"--headless",
+                                     "--seed",
+                                     "7",
+                                     "--save-dir",
+                                     (dir / "save").string(),
+                                     "--events",
+                                     events.string(),
+                                     "--script",
+                                     (dir / "script.json").string(),
+                                     "--privacy-dialog",
+                                     "frames:1",
+                                     "--utc",
+                                     "2026-06-01T12:00:00Z",
+                                     "--seconds",
+                                     std::to_string(shape.totalSeconds + shape.firstStart)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<const char*> argvHost{"nubra"};
+    for (auto& a : args) argvHost.push_back(a.c_str());
+    // The run summary goes to stdout; the soak's own line is the last one.
+    code = host.Run(static_cast<int>(argvHost.size()), argvHost.data());
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  // Resident memory and objects after each level, from the level-end snapshots.
+  std::vector<long> resident, trimmed, heap, objects;
+  long frames = 0;
+  std::ifstream in(events);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"snapshot\"") == std::string::npos && line.find("\"summary\"") == std::string::npos) continue;
+    json e = json::parse(line, nullptr, false);
+    if (e.is_discarded()) continue;
+    if (e.value("type", "") == "snapshot" && e.value("label", "") == "level_end") {
+      resident.push_back(e["memory"].value("residentKB", 0L));
+      heap.push_back(e["memory"].value("heapInUseKB", 0L));
+      trimmed.push_back(e["memory"].value("residentTrimmedKB", 0L));
+      objects.push_back(e.value("objects", 0L));
+    }
+    if (e.contains("frame")) frames = std::max(frames, e["frame"].get<long>());
+  }
+  json summary = {{"levelsScripted", levels},
+                  {"levelsMeasured", resident.size()},
+                  {"frames", frames},
+                  {"runnerExit", code},
+                  {"wallSeconds", wall}};
+  if (!resident.empty()) {
+    long first = resident.front(), peak = first;
+    for (long r : resident) peak = std::max(peak, r);
+    summary["residentKBAfterFirstLevel"] = first;
+    summary["residentKBAfterLastLevel"] = resident.back();
+    summary["largestGrowthKB"] = peak - first;
+    summary["growthAtEndKB"] = resident.back() - first;
+    summary["objectsAfterFirstLevel"] = objects.front();
+    summary["objectsAfterLastLevel"] = objects.back();
+    summary["residentKBPerLevel"] = resident;
+    long trimmedPeak = trimmed.front();
+    for (long r : trimmed) trimmedPeak = std::max(trimmedPeak, r);
+    summary["residentTrimmedKBAfterFirstLevel"] = trimmed.front();
+    summary["largestTrimmedGrowthKB"] = trimmedPeak - trimmed.front();
+    summary["trimmedGrowthAtEndKB"] = trimmed.back() - trimmed.front();
+    summary["residentTrimmedKBPerLevel"] = trimmed;
+    long heapPeak = heap.front();
+    for (long h : heap) heapPeak = std::max(heapPeak, h);
+    summary["heapInUseKBAfterFirstLevel"] = heap.front();
+    summary["heapInUseKBAfterLastLevel"] = heap.back();
+    summary["largestHeapGrowthKB"] = heapPeak - heap.front();
+    summary["heapInUseKBPerLevel"] = heap;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  summary["peakResidentKB"] = usage.ru_maxrss;
+  std::printf("%s\n", summary.dump().c_str());
+  if (!keep) fs::remove_all(dir, ec);
+  return code;
+}
