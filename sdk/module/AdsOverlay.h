@@ -1,6 +1,7 @@
 #pragma once
 // The ads box of --show-stats: the lifetime revenue and which source served each of the
-// last ads (mediation, cross-promotion or none), drawn under the frame statistics.
+// last ads (mediation, cross-promotion or none), drawn under the frame statistics. Also
+// what the mediation stand-in shows in a window: its banner and its full-screen ads.
 #include <string>
 #include <vector>
 

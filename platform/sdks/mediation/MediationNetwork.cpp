@@ -25,6 +25,7 @@ struct State {
   std::set<std::string> ready;    // units with a loaded ad
   std::set<std::string> loading;  // units with a request in flight
   std::string shownUnit;          // full-screen ad on screen
+  std::string shownPlacement;
   Format shownFormat = Format::Rewarded;
   std::set<std::string> bannersCreated;
   std::set<std::string> bannersVisible;
@@ -94,6 +95,7 @@ void Show(Format format, const std::string& unit, const std::string& placement) 
   }
   S().ready.erase(unit);
   S().shownUnit = unit;
+  S().shownPlacement = placement;
   S().shownFormat = format;
   MediationSettings st = S().settings;
   Later(0, [rewarded, unit, placement] {
@@ -227,6 +229,10 @@ bool MediationNetwork::ClickShownAd() {
   return true;
 }
 bool MediationNetwork::bannerVisible() { return !S().bannersVisible.empty(); }
+std::optional<MediationNetwork::ShownAd> MediationNetwork::Displayed() {
+  if (S().shownUnit.empty()) return std::nullopt;
+  return ShownAd{S().shownFormat == Format::Rewarded, S().shownUnit, S().shownPlacement};
+}
 int MediationNetwork::loadRequests() { return S().loadRequests; }
 int MediationNetwork::impressions() { return S().impressions; }
 

@@ -6,6 +6,7 @@
 // recorded in the call log under the party "mediation"; ad requests carry the device's
 // advertising identifier as the network would collect it.
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/Event.h"
@@ -86,6 +87,12 @@ class MediationNetwork {
   // The user taps the ad on screen (rewarded or interstitial).
   static bool ClickShownAd();
   static bool bannerVisible();
+  // The full-screen ad on screen now (what a window draws), if any.
+  struct ShownAd {
+    bool rewarded = false;
+    std::string unit, placement;
+  };
+  static std::optional<ShownAd> Displayed();
   static int loadRequests();
   static int impressions();
   // Settings back to defaults, nothing loaded, no subscribers.
