@@ -71,8 +71,11 @@ void DrawMediationAds(Platform::DrawList2D& list) {
 }
 
 void Draw(Platform::DrawList2D& list) {
-  DrawMediationAds(list);
-  if (!Platform::RenderService::Instance().showStats) return;
+  Platform::RenderService& render = Platform::RenderService::Instance();
+  // In a window, or when asked for (--show-stats); headless screenshots of the game stay
+  // free of the stand-in's drawing otherwise.
+  if (render.windowRenderer() || render.showStats) DrawMediationAds(list);
+  if (!render.showStats) return;
   const auto& recent = AdLedger::Get().recent();
   constexpr float kSize = 18, kLine = 22;
   std::string title = "Ads: " + Revenue();
