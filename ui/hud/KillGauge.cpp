@@ -56,6 +56,17 @@ void KillGauge::OnDestroy() {
 }
 
 void KillGauge::ResetValues() {
+  Level* l = CurrentLevel();
+  ResetValues(l ? l->killsNeeded : 0);
+}
+
+void KillGauge::Play(std::function<void()> onComplete) {
+  Level* l = CurrentLevel();
+  Play(l ? l->peopleKilled : 0, l ? l->killsNeeded : 0, std::move(onComplete));
+}
+
+void KillGauge::ResetValues(int needed) {
+  m_needed = needed;
   m_countTween.Kill();
   m_introTween.Kill();
   m_worldPunch.Kill();
@@ -67,8 +78,6 @@ void KillGauge::ResetValues() {
     Tweens::Kill(g->transform());
     g->transform().SetLocalScale(Vector3::one());
   }
-  Level* l = CurrentLevel();
-  const int needed = l ? l->killsNeeded : 0;
   if (Image* slider = m_KillGaugeSlider.get()) slider->SetFillAmount(needed <= 0 ? 1.0f : 0.0f);
   SetText(m_requiredKillText, std::to_string(needed));
   if (RectTransform* g = m_killGauge.get()) g->sceneObject().SetActive(true);
@@ -80,19 +89,18 @@ void KillGauge::ResetValues() {
   SetActive(m_missingKillSkullCounter, true);
 }
 
-void KillGauge::Play(std::function<void()> onComplete) {
-  ResetValues();
+void KillGauge::Play(int killed, int needed, std::function<void()> onComplete) {
+  ResetValues(needed);
+  m_killed = killed;
   m_count = 0;
   m_goal = false;
-  Level* l = CurrentLevel();
-  const int killed = l ? l->peopleKilled : 0;
-  const int needed = l ? l->killsNeeded : 0;
   auto count = [this, killed, needed, onComplete = std::move(onComplete)]() mutable {
     m_countTween =
         Tweens::Value(0.0f, float(killed), CountDuration(killed, needed), [this](float c) { OnCountStep(c); })
             .SetEase(Ease::OutQuart)
             .SetLink(*this)
             .OnComplete([this, killed, needed, done = std::move(onComplete)] {
+              OnCountStep(float(killed));  // the last value, also when the count had no step
               EventsFile::Write("gauge_complete",
                                 {{"gauge", "kill"}, {"kills", killed}, {"needed", needed}, {"reached", m_goal}});
               if (done) done();
@@ -109,13 +117,11 @@ void KillGauge::Play(std::function<void()> onComplete) {
 
 void KillGauge::OnCountStep(float c) {
   m_count = c;
-  Level* l = CurrentLevel();
-  const int needed = l ? l->killsNeeded : 0;
-  const Step s = StepAt(c, needed);
+  const Step s = StepAt(c, m_needed);
   SetText(m_nbrKillText, std::to_string(s.shown));
   if (Image* slider = m_KillGaugeSlider.get()) slider->SetFillAmount(s.slider);
   SetText(m_missingKillAmount, std::to_string(s.missing));
-  if (!m_goal && l && l->peopleKilled >= l->killsNeeded) {
+  if (!m_goal && m_killed >= m_needed) {
     m_goal = true;
     SetActive(m_lockImage, false);
     SetActive(m_unlockImage, true);

@@ -41,9 +41,13 @@ class KillGauge : public Platform::Component {
   // Seconds of the count-up: the share of the target reached times 3, within [0.5, 3].
   static float CountDuration(int killed, int killsNeeded);
 
+  // Both read the current level's kills and target.
   void ResetValues();
   // The intro (0.75 s) then the count-up; `onComplete` when the count ends.
   void Play(std::function<void()> onComplete);
+  // The same for given counts.
+  void ResetValues(int killsNeeded);
+  void Play(int killed, int killsNeeded, std::function<void()> onComplete);
 
   bool goalReached() const { return m_goal; }
   bool counting() const { return m_countTween.IsActive(); }
@@ -53,6 +57,7 @@ class KillGauge : public Platform::Component {
  private:
   void OnCountStep(float c);
   float m_count = 0;
+  int m_killed = 0, m_needed = 0;
   bool m_goal = false;
   Platform::Tween m_countTween, m_introTween, m_worldPunch;
 };
