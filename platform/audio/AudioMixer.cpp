@@ -54,6 +54,7 @@ void RegisterAudioModule(Host& host) {
       .Field("m_group", &AudioSource::m_group)
       .Field("m_loop", &AudioSource::m_loop)
       .Field("m_volume", &AudioSource::m_volume)
+      .Field("m_pitch", &AudioSource::m_pitch)
       .Field("m_playOnAwake", &AudioSource::m_playOnAwake);
   // Sound is heard only when a window runs; headless runs record what would play.
   host.onBoot.Subscribe([&host] {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Voice {
   float volume;
   bool loop;
   double position;  // in clip frames
+  float pitch;
 };
 struct State {
   std::mutex mutex;
@@ -51,16 +53,19 @@ void Mix(void*, Uint8* stream, int length) {
       continue;
     }
     float gain = master * (v.music ? s.music.load() : s.sfx.load()) * v.volume;
-    double step = double(c.sampleRate) / double(s.rate);
+    double step = double(c.sampleRate) / double(s.rate) * double(std::clamp(v.pitch, 0.05f, 8.0f));
+    const size_t ch = size_t(c.channels);
     for (int f = 0; f < frames; ++f) {
-      size_t i = size_t(v.position);
-      if (i >= total) {
+      if (v.position >= double(total)) {
         if (!v.loop) break;
-        v.position -= double(total);
-        i = size_t(v.position);
+        v.position = std::fmod(v.position, double(total));
       }
-      float l = c.samples[i * size_t(c.channels)];
-      float r = c.channels == 2 ? c.samples[i * 2 + 1] : l;
+      // Linear interpolation between neighbouring frames (the next one wraps on a loop).
+      size_t i = size_t(v.position);
+      size_t j = i + 1 < total ? i + 1 : (v.loop ? 0 : i);
+      float k = float(v.position - double(i));
+      float l = c.samples[i * ch] + (c.samples[j * ch] - c.samples[i * ch]) * k;
+      float r = ch == 2 ? c.samples[i * 2 + 1] + (c.samples[j * 2 + 1] - c.samples[i * 2 + 1]) * k : l;
       out[f * 2] += l * gain;
       out[f * 2 + 1] += r * gain;
       v.position += step;
@@ -116,13 +121,24 @@ void AudioOutput::SyncGains() {
   s.sfx = m.LinearGain("Sfx");
 }
 
-uint64_t AudioOutput::Start(std::shared_ptr<const AudioClip> clip, const std::string& group, float volume, bool loop) {
+uint64_t AudioOutput::Start(std::shared_ptr<const AudioClip> clip, const std::string& group, float volume, bool loop,
+                            float pitch) {
   State& s = S();
   if (!s.device || !clip) return 0;
   std::lock_guard lock(s.mutex);
   uint64_t id = ++s.nextId;
-  s.voices.push_back({id, std::move(clip), group == "Music", volume, loop, 0.0});
+  s.voices.push_back({id, std::move(clip), group == "Music", volume, loop, 0.0, pitch});
   return id;
+}
+
+void AudioOutput::SetVoice(uint64_t voice, float volume, float pitch) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  for (Voice& v : s.voices)
+    if (v.id == voice) {
+      v.volume = volume;
+      v.pitch = pitch;
+    }
 }
 
 void AudioOutput::Stop(uint64_t voice) {

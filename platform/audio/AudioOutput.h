@@ -15,8 +15,11 @@ struct AudioOutput {
   static bool Open();
   static void Close();
   static bool isOpen();
-  // A voice id (0 when nothing plays).
-  static uint64_t Start(std::shared_ptr<const AudioClip> clip, const std::string& group, float volume, bool loop);
+  // A voice id (0 when nothing plays). `pitch` scales the playback rate (2 = an octave up).
+  static uint64_t Start(std::shared_ptr<const AudioClip> clip, const std::string& group, float volume, bool loop,
+                        float pitch = 1.0f);
+  // Changes a playing voice's volume and pitch (an engine following its speed).
+  static void SetVoice(uint64_t voice, float volume, float pitch);
   static void Stop(uint64_t voice);
   static bool Playing(uint64_t voice);
   static int activeVoices();

@@ -18,12 +18,21 @@ class AudioSource : public Component {
   std::string m_group = "Sfx";
   bool m_loop = false;
   float m_volume = 1.0f;
+  float m_pitch = 1.0f;  // playback rate
   bool m_playOnAwake = false;
+
+  float volume() const { return m_volume; }
+  float pitch() const { return m_pitch; }
+  // Both reach a loop that is playing.
+  void SetVolume(float volume);
+  void SetPitch(float pitch);
 
   void Play();
   void PlayOneShot() { Play(); }
   void Stop();
   bool isPlaying() const;
+  // A loop started and not stopped since (with or without a sound device).
+  bool loopRunning() const { return m_loopRunning; }
   // Plays so far (tests and snapshots).
   int playCount() const { return m_playCount; }
 
@@ -34,6 +43,7 @@ class AudioSource : public Component {
  private:
   int m_playCount = 0;
   uint64_t m_loopVoice = 0;
+  bool m_loopRunning = false;
 };
 
 }  // namespace Platform
