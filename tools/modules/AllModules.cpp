@@ -28,6 +28,7 @@
 #include "platform/ui/UIModule.h"
 #include "platform/window/WindowDriver.h"
 #include "sdk/module/SdkModule.h"
+#include "ui/audio/GameSoundsModule.h"
 #include "ui/hud/HudModule.h"
 #include "ui/module/UIModule.h"
 
@@ -63,6 +64,7 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterVisualModule(host);
   RegisterScreensModule(host);
   RegisterHudModule(host);
+  RegisterGameSoundsModule(host);
 }
 
 }  // namespace Nubra

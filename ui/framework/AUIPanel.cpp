@@ -36,6 +36,7 @@ void AUIPanel::StopSequences() {
 void AUIPanel::ShowPanel(float delay, bool instant) {
   StopSequences();
   if (!isActiveAndEnabled()) return;
+  if (!instant) onPanelShown.Invoke(this);
   m_showCoroutine = StartRoutine(ShowPanelCR(delay, instant));
 }
 

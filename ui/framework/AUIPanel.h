@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneObject.h"
@@ -22,6 +23,8 @@ class GameDatas;
 
 class AUIPanel : public Platform::Component {
  public:
+  // Raised when a panel starts its animated show (its whoosh).
+  static inline Platform::Event<AUIPanel*> onPanelShown;
   std::function<void()> OnCloseAnimationFinishedAction;
   float m_showDuration = 0.4f;
   float m_hideDuration = 0.4f;

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/audio/GameSounds.h"
 
 namespace Nubra {
 
@@ -183,6 +184,7 @@ void CircularFeverGauge::StartFever() {
                        EventsFile::Write("fever", {{"active", false}});
                        OnFeverStatusChangeAction.Invoke(false);
                      });
+  GameSounds::PlayCue(SoundCue::Fever);
   EventsFile::Write("gauge_complete", {{"gauge", "fever"}});
   EventsFile::Write("fever", {{"active", true}});
   OnFeverStatusChangeAction.Invoke(true);

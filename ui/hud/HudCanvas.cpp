@@ -18,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasGroupFade.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/audio/GameSounds.h"
 #include "ui/hud/CircularFeverGauge.h"
 #include "ui/hud/HUDKey.h"
 #include "ui/hud/KillCounter.h"
@@ -64,7 +65,10 @@ void HudCanvas::OnStart() {
       SceneObject* o = GameServices::Get().InstantiateLocal(bill, &layer->transform());
       MoneyBill* b = o ? o->GetComponent<MoneyBill>() : nullptr;
       if (!b) continue;
-      b->onFinished = [](MoneyBill& done) { done.sceneObject().SetActive(false); };
+      b->onFinished = [](MoneyBill& done) {
+        done.sceneObject().SetActive(false);
+        GameSounds::PlayCue(SoundCue::Bill);
+      };
       o->SetActive(false);
       m_pool.push_back(b);
     }
