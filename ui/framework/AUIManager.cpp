@@ -143,6 +143,18 @@ AUIPanel* AUIManager::OpenPanelWithFade(const std::type_info& type, std::functio
   return &p;
 }
 
+AUIPanel* AUIManager::FindPanel(const std::string& className) const {
+  for (auto& [type, panel] : m_panelsByType)
+    if (panel && TypeName(panel->GetType()) == className) return panel.get();
+  return nullptr;
+}
+
+AUIPopup* AUIManager::FindPopup(const std::string& className) const {
+  for (auto& [type, popup] : m_popupsByType)
+    if (popup && TypeName(typeid(*popup)) == className) return popup.get();
+  return nullptr;
+}
+
 void AUIManager::ClosePanel(const std::type_info& type) {
   AUIPanel& p = RequirePanel(type);
   if (previousPanels.Count() == 0 && currentPanel() == &p) {

@@ -79,6 +79,10 @@ class AUIManager : public Platform::Component {
   }
   AUIPanel* GetPanel(const std::type_info& type) const;
   bool HasPanel(const std::type_info& type) const { return m_panelsByType.contains(type); }
+  // The panel whose class has that name (without namespace), else null: screens open
+  // panels of other screens' modules this way ("ShopPanel", "ChestRoomPanel", ...).
+  AUIPanel* FindPanel(const std::string& className) const;
+  AUIPopup* FindPopup(const std::string& className) const;
 
   // --- Popups.
   template <class T>

@@ -41,6 +41,9 @@ class AUIPanel : public Platform::Component {
 
   void OnCreate() override;
   virtual const std::type_info& GetType() const { return typeid(*this); }
+  // What a panel opened by another screen prepares right after opening (the screens of
+  // a level's end, the chest room, the bonus cards).
+  virtual void Init() {}
   // False keeps the panel on the back key (the main panel); true lets the history act.
   virtual bool OnBackAction() { return true; }
   virtual void ResetToHiddenValue() { SetContainerVisible(false, true); }

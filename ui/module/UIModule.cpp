@@ -21,11 +21,11 @@
 #include "ui/framework/TypeName.h"
 #include "ui/main/LeaveGamePopup.h"
 #include "ui/main/LogoFade.h"
-#include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneManager.h"
 #include "ui/main/MainSceneUIManager.h"
 #include "ui/main/MoneyTopCanvas.h"
 #include "ui/module/AdSteps.h"
+#include "ui/panels/PanelsModule.h"
 #include "ui/widgets/PushButton.h"
 #include "ui/widgets/UISounds.h"
 
@@ -162,7 +162,6 @@ void RegisterScreenTypes(TypeRegistry& t) {
   t.Register<MainSceneManager>("MainSceneManager")
       .Field("m_uiManager", &MainSceneManager::m_uiManager)
       .Field("gameManager", &MainSceneManager::gameManager);
-  t.Register<MainPanel>("MainPanel").Inherit<AUIPanel>("AUIPanel").Field("m_startButton", &MainPanel::m_startButton);
   t.Register<LeaveGamePopup>("LeaveGamePopup").Inherit<AConfirmPopup>("AConfirmPopup");
   t.Register<ProcessingPopup>("ProcessingPopup")
       .Field("m_message", &ProcessingPopup::m_message)
@@ -285,6 +284,7 @@ void RegisterScreenTypes(TypeRegistry& t) {
 void RegisterScreensModule(Host& host) {
   RegisterScreenTypes(host.types());
   RegisterAdSteps(host);
+  RegisterPanelsModule(host);
   auto& a = host.scenario();
   a.Register("click", "click the one visible button named {\"name\"}, pressed and released at its centre",
              [&host](const json& s) {

@@ -18,11 +18,14 @@ namespace {
 
 using nlohmann::json;
 
+// The first launch opens the daily gift over the menu: the scripts claim it first.
+const char* kClaimGift = R"({"at": 2.3, "do": "click", "name": "ItemUnlockPopup_ShopType_SimpleClaimBtn"},)";
+
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script,
                           const std::string& extra = "") {
   std::ofstream(dir / (name + ".script.json")) << script;
   const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 4.5 --seed 3 --save-dir " +
+  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 6.5 --seed 3 --save-dir " +
                               (dir / name).string() + " --script " + (dir / (name + ".script.json")).string() +
                               " --events " + events + " " + extra + " > /dev/null 2>&1";
   int status = std::system(command.c_str());
@@ -45,11 +48,11 @@ size_t IndexOf(const std::vector<json>& events, const std::function<bool(const j
 
 TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
   Testing::ScratchFolder dir("ui-main-start");
-  auto events = RunGame(dir, "start", R"([
-    {"at": 2.5, "do": "snapshot"},
-    {"at": 2.6, "do": "click", "name": "NoSuchButton"},
-    {"at": 2.8, "do": "click", "name": "StartButton"},
-    {"at": 3.8, "do": "snapshot"}
+  auto events = RunGame(dir, "start", std::string("[") + kClaimGift + R"(
+    {"at": 4.0, "do": "snapshot"},
+    {"at": 4.1, "do": "click", "name": "NoSuchButton"},
+    {"at": 4.3, "do": "click", "name": "StartButton"},
+    {"at": 5.3, "do": "snapshot"}
   ])");
   auto snapshots = OfType(events, "snapshot");
   ASSERT_GE(snapshots.size(), 2u);
@@ -57,13 +60,15 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
   EXPECT_EQ(menu["currentPanel"], "MainPanel");
   EXPECT_EQ(menu["rootPanel"], "MainPanel");
   EXPECT_EQ(menu["topCanvases"], json::array({"MoneyTopCanvas"}));
-  ASSERT_EQ(menu["buttons"].size(), 1u);
+  // A first launch: no shop and no upgrades yet; start and settings.
+  ASSERT_EQ(menu["buttons"].size(), 2u) << menu["buttons"].dump();
   EXPECT_EQ(menu["buttons"][0]["name"], "StartButton");
   EXPECT_EQ(menu["buttons"][0]["clickable"], true);
   EXPECT_EQ(menu["buttons"][0]["text"], "PLAY");
+  EXPECT_EQ(menu["buttons"][1]["name"], "SettingsButton");
   // The level waits for the start control, which starts it once.
   size_t click = IndexOf(events, [](const json& e) {
-    return e.value("type", "") == "scenario_step" && e.value("do", "") == "click" && e.value("at", 0.0) == 2.8;
+    return e.value("type", "") == "scenario_step" && e.value("do", "") == "click" && e.value("at", 0.0) == 4.3;
   });
   EXPECT_NE(IndexOf(events,
                     [](const json& e) {
@@ -79,7 +84,9 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
   EXPECT_EQ(std::count_if(events.begin(), events.end(), levelStart), 1);
   json play = snapshots[1]["ui"];
   EXPECT_TRUE(play["topCanvases"].empty());
-  EXPECT_TRUE(play["buttons"].empty()) << "the menu has left the screen";
+  EXPECT_EQ(play["currentPanel"], "GamePanel");
+  ASSERT_EQ(play["buttons"].size(), 1u) << "the menu has left the screen: " << play["buttons"].dump();
+  EXPECT_EQ(play["buttons"][0]["name"], "HomeButton");
   // A click on no button fails the step by name and the run goes on.
   bool reported = false;
   for (auto& e : events)
@@ -90,15 +97,15 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
 // The main panel keeps the back key: the menu stays, nothing starts.
 TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
   Testing::ScratchFolder dir("ui-main-back");
-  auto events = RunGame(dir, "back", R"([
-    {"at": 2.5, "do": "back"},
-    {"at": 3.0, "do": "snapshot"}
+  auto events = RunGame(dir, "back", std::string("[") + kClaimGift + R"(
+    {"at": 4.0, "do": "back"},
+    {"at": 4.5, "do": "snapshot"}
   ])");
   auto snapshots = OfType(events, "snapshot");
   ASSERT_GE(snapshots.size(), 1u);
   EXPECT_EQ(snapshots[0]["ui"]["activePopup"], "");
   EXPECT_EQ(snapshots[0]["ui"]["currentPanel"], "MainPanel");
-  EXPECT_EQ(snapshots[0]["ui"]["buttons"].size(), 1u);
+  EXPECT_EQ(snapshots[0]["ui"]["buttons"].size(), 2u);
   EXPECT_EQ(
       IndexOf(events, [](const json& e) { return e.value("type", "") == "analytics" && e["name"] == "level_start"; }),
       SIZE_MAX);
@@ -106,19 +113,20 @@ TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
 
 TEST(MainSceneRunTest, AHeldButtonStaysPressedForItsTimeAndClicksOnRelease) {
   Testing::ScratchFolder dir("ui-main-hold");
-  auto events = RunGame(dir, "hold", R"([
-    {"at": 2.5, "do": "hold", "name": "StartButton", "seconds": 0.6},
-    {"at": 2.8, "do": "snapshot"},
-    {"at": 3.5, "do": "snapshot"}
+  auto events = RunGame(dir, "hold", std::string("[") + kClaimGift + R"(
+    {"at": 4.0, "do": "hold", "name": "StartButton", "seconds": 0.6},
+    {"at": 4.3, "do": "snapshot"},
+    {"at": 5.5, "do": "snapshot"}
   ])");
   auto snapshots = OfType(events, "snapshot");
   ASSERT_GE(snapshots.size(), 2u);
-  ASSERT_EQ(snapshots[0]["ui"]["buttons"].size(), 1u);
+  ASSERT_GE(snapshots[0]["ui"]["buttons"].size(), 1u);
+  EXPECT_EQ(snapshots[0]["ui"]["buttons"][0]["name"], "StartButton");
   EXPECT_EQ(snapshots[0]["ui"]["buttons"][0]["state"], "pressed");
   EXPECT_NE(
       IndexOf(events, [](const json& e) { return e.value("type", "") == "analytics" && e["name"] == "level_start"; }),
       SIZE_MAX);
-  EXPECT_TRUE(snapshots[1]["ui"]["buttons"].empty());
+  EXPECT_EQ(snapshots[1]["ui"]["currentPanel"], "GamePanel");
 }
 
 struct Picture {
@@ -153,7 +161,8 @@ TEST(MainSceneRunTest, TheMenuLaysOutAlikeOnTwoPhoneScreens) {
   for (const Screen& s : screens) {
     std::string name = std::to_string(s.w) + "x" + std::to_string(s.h);
     std::string file = (dir / (name + ".png")).string();
-    RunGame(dir, name, R"([{"at": 3.0, "do": "screenshot", "file": ")" + file + R"("}])", "--screen-size " + name);
+    RunGame(dir, name, std::string("[") + kClaimGift + R"({"at": 4.5, "do": "screenshot", "file": ")" + file + R"("}])",
+            "--screen-size " + name);
     Picture p;
     int comp = 0;
     unsigned char* d = stbi_load(file.c_str(), &p.w, &p.h, &comp, 4);
@@ -169,7 +178,7 @@ TEST(MainSceneRunTest, TheMenuLaysOutAlikeOnTwoPhoneScreens) {
     ASSERT_GE(button[2], 0) << name << ": no start button";
     float cx = float(button[0] + button[2]) * 0.5f;
     EXPECT_NEAR(cx, float(s.w) * 0.5f, float(s.w) * 0.02f) << name;
-    EXPECT_NEAR(float(button[2] - button[0]), 470 * scale, 30 * scale) << name;
+    EXPECT_NEAR(float(button[2] - button[0]), 400 * scale, 30 * scale) << name;
     EXPECT_GT(button[0], 0) << name;
     EXPECT_LT(button[2], s.w - 1) << name;
     EXPECT_LT(button[3], s.h - 1) << name;
