@@ -170,7 +170,10 @@ void MainPanel::OnShowFinished() {
   // The menu is the root of the history (it is the current panel once shown).
   if (UIManager && UIManager->currentPanel() == this) UIManager->SetCurrentPanelAsRoot();
   GameDatas& d = gameData();
-  if (appConfig().enableDailyGift && d.hasDailyGiftAvailable()) {
+  // Like the shop and the upgrades, the daily gift waits until a first level was tried: the
+  // very first launch goes straight to play.
+  bool triedOnce = d.currentLevelAttemps() != 0 || d.totalLevelDoneCount() != 0 || d.totalGameDoneCount() != 0;
+  if (appConfig().enableDailyGift && triedOnce && d.hasDailyGiftAvailable()) {
     d.UpdateLastDailyGiftDate();
     ApplicationManager::SaveGameDatas();
     LaunchOneTimeOffer();

@@ -63,8 +63,6 @@ std::pair<Image, Image> Shots(const Testing::ScratchFolder& dir, const std::stri
   text << std::ifstream(config).rdbuf();
   std::string s = text.str();
   s.replace(s.find("\"peopleMode\": \"Normal\""), 22, "\"peopleMode\": \"" + mode + "\"");
-  // The first launch's daily gift would cover the menu's view of the street.
-  s.replace(s.find("\"enableDailyGift\": true"), 23, "\"enableDailyGift\": false");
   std::ofstream(config) << s;
   // The start shot once the camera has blended to the start view.
   json script = {{{"at", 3.1}, {"do", "screenshot"}, {"file", (dir / (mode + "-start.png")).string()}},

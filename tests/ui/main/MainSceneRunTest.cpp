@@ -18,9 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// The first launch opens the daily gift over the menu: the scripts claim it first.
-const char* kClaimGift = R"({"at": 2.3, "do": "click", "name": "ItemUnlockPopup_ShopType_SimpleClaimBtn"},)";
-
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script,
                           const std::string& extra = "") {
   std::ofstream(dir / (name + ".script.json")) << script;
@@ -48,7 +45,7 @@ size_t IndexOf(const std::vector<json>& events, const std::function<bool(const j
 
 TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
   Testing::ScratchFolder dir("ui-main-start");
-  auto events = RunGame(dir, "start", std::string("[") + kClaimGift + R"(
+  auto events = RunGame(dir, "start", R"([
     {"at": 4.0, "do": "snapshot"},
     {"at": 4.1, "do": "click", "name": "NoSuchButton"},
     {"at": 4.3, "do": "click", "name": "StartButton"},
@@ -97,7 +94,7 @@ TEST(MainSceneRunTest, TheMenuShowsItsPanelAndTheStartControlStartsTheLevel) {
 // The main panel keeps the back key: the menu stays, nothing starts.
 TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
   Testing::ScratchFolder dir("ui-main-back");
-  auto events = RunGame(dir, "back", std::string("[") + kClaimGift + R"(
+  auto events = RunGame(dir, "back", R"([
     {"at": 4.0, "do": "back"},
     {"at": 4.5, "do": "snapshot"}
   ])");
@@ -113,7 +110,7 @@ TEST(MainSceneRunTest, TheBackKeyOnTheMenuKeepsTheMenu) {
 
 TEST(MainSceneRunTest, AHeldButtonStaysPressedForItsTimeAndClicksOnRelease) {
   Testing::ScratchFolder dir("ui-main-hold");
-  auto events = RunGame(dir, "hold", std::string("[") + kClaimGift + R"(
+  auto events = RunGame(dir, "hold", R"([
     {"at": 4.0, "do": "hold", "name": "StartButton", "seconds": 0.6},
     {"at": 4.3, "do": "snapshot"},
     {"at": 5.5, "do": "snapshot"}
@@ -161,8 +158,7 @@ TEST(MainSceneRunTest, TheMenuLaysOutAlikeOnTwoPhoneScreens) {
   for (const Screen& s : screens) {
     std::string name = std::to_string(s.w) + "x" + std::to_string(s.h);
     std::string file = (dir / (name + ".png")).string();
-    RunGame(dir, name, std::string("[") + kClaimGift + R"({"at": 4.5, "do": "screenshot", "file": ")" + file + R"("}])",
-            "--screen-size " + name);
+    RunGame(dir, name, R"([{"at": 4.5, "do": "screenshot", "file": ")" + file + R"("}])", "--screen-size " + name);
     Picture p;
     int comp = 0;
     unsigned char* d = stbi_load(file.c_str(), &p.w, &p.h, &comp, 4);
