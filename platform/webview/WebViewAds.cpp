@@ -1,6 +1,8 @@
 #include "platform/webview/WebViewAds.h"
 #include "platform/runtime/BoundedRecord.h"
+#include "platform/sdks/common/AdScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -57,6 +59,7 @@ void Dispatch(WebViewAds::Kind kind, const std::string& adId, const std::string&
 void Record(WebViewAds::Kind kind, const JavaCall& call) {
   WebViewAds::ShowCall show{kind, call.Text(0), call.Text(1), call.Text(2)};
   WebViewAdSettings settings;
+  std::optional<StandIns::ScriptedAd> scripted;
   {
     std::lock_guard lock(S().mutex);
     S().shows.push_back(show);
@@ -64,6 +67,19 @@ void Record(WebViewAds::Kind kind, const JavaCall& call) {
     if (kind == WebViewAds::Kind::Rewarded && call.args.size() > 3)
       if (auto* proxy = std::get_if<JavaObject>(&call.args[3])) S().listenerOfAd[show.id] = proxy->id;
     settings = S().settings;
+  }
+  if (kind != WebViewAds::Kind::Banner)
+    scripted = StandIns::AdScript::Take(kind == WebViewAds::Kind::Rewarded ? StandIns::AdScript::Kind::Rewarded
+                                                                           : StandIns::AdScript::Kind::Interstitial);
+  if (scripted) {
+    bool shown = scripted->outcome == StandIns::ScriptedAd::Outcome::Complete;
+    WebViewAds::SendEvent("shown", show.id, shown ? "true" : "false", settings.shownFrames);
+    // Seconds on screen as frame boundaries of the 60 Hz step.
+    int frames = scripted->seconds >= 0 ? static_cast<int>(scripted->seconds * 60.0 + 0.5) : settings.hiddenFrames;
+    if (shown)
+      WebViewAds::SendEvent("hidden", show.id, kind == WebViewAds::Kind::Rewarded ? "true" : "false",
+                            settings.shownFrames + std::max(frames, 1));
+    return;
   }
   if (!settings.autoAnswer) return;
   WebViewAds::SendEvent("shown", show.id, "true", settings.shownFrames);

@@ -4,7 +4,8 @@
 // and sends the component's events back at a frame boundary: rewarded events through the
 // listener object given to "ShowRewarded", banner and interstitial events through the
 // entry point their framework side installs. Tests and scenario steps send events by
-// hand; desktop runs may let it answer by itself (shown, then hidden after a while).
+// hand; desktop runs may let it answer by itself (shown, then hidden after a while). A
+// full-screen ad whose outcome is scripted (AdScript) answers that way, also by hand.
 #include <functional>
 #include <optional>
 #include <string>

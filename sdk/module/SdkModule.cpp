@@ -10,6 +10,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/sdks/attribution/AttributionSdk.h"
+#include "platform/sdks/common/AdScript.h"
 #include "platform/sdks/common/CallLog.h"
 #include "platform/sdks/mediation/MediationNetwork.h"
 #include "platform/sdks/social/SocialSdk.h"
@@ -92,6 +93,20 @@ json Snapshot() {
 }
 
 }  // namespace
+
+void ScriptNextAd(bool rewarded, NextAdOutcome outcome, double delaySeconds) {
+  using Platform::StandIns::AdScript;
+  using Platform::StandIns::MediationNetwork;
+  using Platform::StandIns::ScriptedAd;
+  if (outcome == NextAdOutcome::Unavailable) {
+    MediationNetwork::Withhold(rewarded, true);
+    return;
+  }
+  MediationNetwork::Withhold(rewarded, false);
+  AdScript::Next(
+      rewarded ? AdScript::Kind::Rewarded : AdScript::Kind::Interstitial,
+      {outcome == NextAdOutcome::Rewarded ? ScriptedAd::Outcome::Complete : ScriptedAd::Outcome::Fail, delaySeconds});
+}
 
 void InstallSdkFactories() {
   QZSDK::mediationProvider = [](QZSDK& sdk) -> IAdsProvider* {

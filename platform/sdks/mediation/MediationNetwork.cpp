@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/sdks/common/AdScript.h"
 #include "platform/sdks/common/CallLog.h"
 
 namespace Platform::StandIns {
@@ -24,17 +25,24 @@ struct State {
   int creative = 0;
   std::set<std::string> ready;    // units with a loaded ad
   std::set<std::string> loading;  // units with a request in flight
-  std::string shownUnit;          // full-screen ad on screen
+  std::map<std::string, Format> formatOf;
+  std::string shownUnit;  // full-screen ad on screen
   std::string shownPlacement;
   Format shownFormat = Format::Rewarded;
   std::set<std::string> bannersCreated;
   std::set<std::string> bannersVisible;
   uint64_t generation = 1;  // answers of an earlier generation (before Reset) are dropped
+  // Per format (rewarded, interstitial): withheld units.
+  struct Script {
+    bool withheld = false;
+    std::set<std::string> units;  // ready or requested while withheld
+  } scripts[2];
 };
 State& S() {
   static State s;
   return s;
 }
+State::Script& ScriptOf(Format format) { return S().scripts[format == Format::Rewarded ? 0 : 1]; }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
@@ -52,9 +60,16 @@ void Later(double seconds, std::function<void()> f) {
 
 void Load(Format format, const std::string& unit) {
   ++S().loadRequests;
+  S().formatOf[unit] = format;
   Record(format == Format::Rewarded ? "LoadRewardedAd" : "LoadInterstitial",
          {{"unit", unit}, {"advertisingId", StandInDevice::advertisingId()}});
   if (!S().initialized || S().loading.count(unit) || S().ready.count(unit)) return;
+  if (ScriptOf(format).withheld) {
+    // Answered when the format is scripted again.
+    ScriptOf(format).units.insert(unit);
+    S().loading.insert(unit);
+    return;
+  }
   S().loading.insert(unit);
   // Fill spread evenly: a fill of 0.5 answers fail, fill, fail, fill, ...
   S().fillCredit += std::clamp(S().settings.fill, 0.0, 1.0);
@@ -86,7 +101,10 @@ MediationAdInfo Impression(const std::string& unit, const std::string& placement
 void Show(Format format, const std::string& unit, const std::string& placement) {
   bool rewarded = format == Format::Rewarded;
   Record(rewarded ? "ShowRewardedAd" : "ShowInterstitial", {{"unit", unit}, {"placement", placement}});
-  bool canShow = S().initialized && S().ready.count(unit) && S().shownUnit.empty() && !S().settings.displayFails;
+  std::optional<ScriptedAd> scripted =
+      AdScript::Take(format == Format::Rewarded ? AdScript::Kind::Rewarded : AdScript::Kind::Interstitial);
+  bool fails = scripted ? scripted->outcome == ScriptedAd::Outcome::Fail : S().settings.displayFails;
+  bool canShow = S().initialized && S().ready.count(unit) && S().shownUnit.empty() && !fails;
   if (!canShow) {
     Later(0, [rewarded, unit] {
       (rewarded ? MediationNetwork::OnRewardedDisplayFailed : MediationNetwork::OnInterstitialDisplayFailed)(unit);
@@ -98,6 +116,11 @@ void Show(Format format, const std::string& unit, const std::string& placement) 
   S().shownPlacement = placement;
   S().shownFormat = format;
   MediationSettings st = S().settings;
+  if (scripted) {
+    st.watchToEnd = true;
+    st.rewardAfterHideSeconds = -1;
+    if (scripted->seconds >= 0) st.showSeconds = scripted->seconds;
+  }
   Later(0, [rewarded, unit, placement] {
     ++S().impressions;
     MediationAdInfo info = Impression(unit, placement, rewarded ? "REWARDED" : "INTER");
@@ -228,6 +251,36 @@ bool MediationNetwork::ClickShownAd() {
   (S().shownFormat == Format::Rewarded ? OnRewardedClicked : OnInterstitialClicked)(unit);
   return true;
 }
+void MediationNetwork::Withhold(bool rewarded, bool withhold) {
+  Format format = rewarded ? Format::Rewarded : Format::Interstitial;
+  auto& script = ScriptOf(format);
+  if (script.withheld == withhold) return;
+  Record("Withhold", {{"format", rewarded ? "rewarded" : "interstitial"}, {"withhold", Bool(withhold)}});
+  script.withheld = withhold;
+  if (withhold) {
+    // What is loaded now is withheld too; the adapter finds nothing ready.
+    for (auto it = S().ready.begin(); it != S().ready.end();) {
+      auto f = S().formatOf.find(*it);
+      if (f != S().formatOf.end() && f->second == format) {
+        script.units.insert(*it);
+        it = S().ready.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return;
+  }
+  for (const std::string& unit : std::exchange(script.units, {})) {
+    S().loading.erase(unit);
+    S().ready.insert(unit);
+    Later(0, [format, unit] { (format == Format::Rewarded ? OnRewardedLoaded : OnInterstitialLoaded)(unit); });
+  }
+}
+
+bool MediationNetwork::withheld(bool rewarded) {
+  return ScriptOf(rewarded ? Format::Rewarded : Format::Interstitial).withheld;
+}
+
 bool MediationNetwork::bannerVisible() { return !S().bannersVisible.empty(); }
 std::optional<MediationNetwork::ShownAd> MediationNetwork::Displayed() {
   if (S().shownUnit.empty()) return std::nullopt;

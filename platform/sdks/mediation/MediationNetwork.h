@@ -84,6 +84,12 @@ class MediationNetwork {
   static inline Event<const std::string&, const MediationAdInfo&> OnRewardedInterstitialRevenuePaid;
 
   // --- Test and scenario API -------------------------------------------------------------
+  // No ad of that format is ready while withheld: what is loaded and what is asked for
+  // waits, and comes in when it is no longer withheld. The next shows' outcomes can be
+  // scripted through AdScript (platform/sdks/common).
+  static void Withhold(bool rewarded, bool withhold);
+  static bool withheld(bool rewarded);
+
   // The user taps the ad on screen (rewarded or interstitial).
   static bool ClickShownAd();
   static bool bannerVisible();

@@ -6,6 +6,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/sdks/attribution/AttributionSdk.h"
+#include "platform/sdks/common/AdScript.h"
 #include "platform/sdks/common/CallLog.h"
 #include "platform/sdks/firebase/CrashReportingStandIn.h"
 #include "platform/sdks/firebase/FirebaseAnalyticsStandIn.h"
@@ -86,6 +87,7 @@ void SdkStandIns::ResetAll() {
   FirebaseAnalyticsStandIn::Configure({});
   CrashReportingStandIn::Reset();
   CallLog::Clear();
+  AdScript::Reset();
   StandInDevice::Reset();
   ProbeUrl().clear();
 }

@@ -41,6 +41,10 @@ AdsTest::AdsTest() {
   server = std::make_unique<AdServer::Server>(
       AdServer::Options{.dataDir = std::filesystem::path(NUBRA_SOURCE_DIR) / "data" / "adserver"});
   EXPECT_TRUE(server->Start());
+  WriteConfiguration({{"AppLovin_id", "sdk-key"},
+                      {"applovin_video_id", "video-unit"},
+                      {"applovin_interstitial_id", "inter-unit"},
+                      {"applovin_banner_id", "banner-unit"}});
   // Quick ads: on screen for 0.2 s.
   Network({{"showSeconds", 0.2}});
 }
