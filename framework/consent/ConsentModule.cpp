@@ -94,6 +94,16 @@ void RegisterConsentModule(Platform::Host& host) {
   o.Add("--privacy-dialog", "CLOSE", "how the privacy dialog closes: frames:N, step or never",
         [](const std::string& v) { Platform::PrivacyDialog::Configure(Platform::PrivacyDialogSettings::Parse(v)); });
 
+  // The device locale of a recorded run travels with it.
+  host.onBoot.Subscribe([&host] {
+    Platform::Recording* recording = host.recording();
+    if (!recording || recording->HasOption("--locale")) return;
+    auto locale = Platform::DeviceLocale::Current();
+    recording->SetOption("--locale", !locale                   ? std::string("C")
+                                     : locale->country.empty() ? locale->language
+                                                               : locale->language + "_" + locale->country);
+  });
+
   auto& a = host.scenario();
   a.Register("privacy_dialog_close", "the user accepts the open privacy dialog", [](const json&) {
     bool closed = Platform::PrivacyDialog::Close();

@@ -127,6 +127,15 @@ void RegisterUtcClockModule(Host& host) {
         EventsFile::Write("utc_clock", {{"utc", UtcClock::Format(UtcClock::Now())}});
       });
   host.AddSnapshot("utc", [] { return UtcClock::Format(UtcClock::Now()); });
+  // A recorded run reads the wall clock once: from there it counts with the run's own time,
+  // so its replay sees the same dates.
+  host.onBoot.Subscribe([&host] {
+    Recording* recording = host.recording();
+    if (!recording || UtcClock::isSet()) return;
+    double now = std::floor(UtcClock::Now());
+    UtcClock::Set(now);
+    recording->SetOption("--utc", std::to_string(static_cast<int64_t>(now)));
+  });
 }
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 // window driver (rendering module) takes real time, input events and presents frames.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 
@@ -28,6 +29,21 @@ class FixedStepDriver final : public FrameDriver {
 
  private:
   float m_step;
+};
+
+// The frame times of a recorded run, one after the other; the run ends with the last.
+class RecordedFramesDriver final : public FrameDriver {
+ public:
+  explicit RecordedFramesDriver(std::vector<float> frames) : m_frames(std::move(frames)) {}
+  bool BeginFrame(float& delta) override {
+    if (m_next >= m_frames.size()) return false;
+    delta = m_frames[m_next++];
+    return true;
+  }
+
+ private:
+  std::vector<float> m_frames;
+  size_t m_next = 0;
 };
 
 // Real time without a window: frames take wall-clock time, throttled to a frame rate.

@@ -1,5 +1,6 @@
 #include "platform/host/Host.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +69,10 @@ void Host::RegisterCommonOptions() {
   o.AddFlag("--realtime", "headless frames take real time (throttled to the frame rate)",
             [this] { m_run.realtime = true; });
   o.Add("--data", "DIR", "designer content folder", [this](const std::string& v) { m_run.dataDir = v; });
-  o.Add("--save-dir", "DIR", "persistent data folder (save file, preferences)",
-        [this](const std::string& v) { m_run.saveDir = v; });
+  o.Add("--save-dir", "DIR", "persistent data folder (save file, preferences)", [this](const std::string& v) {
+    m_run.saveDir = v;
+    m_run.saveDirGiven = true;
+  });
   o.Add("--seed", "N", "seed of the random source",
         [this](const std::string& v) { m_run.seed = static_cast<uint32_t>(ParseCount(v)); });
   o.Add("--fixed-dt", "S", "frame step of headless runs in seconds",
@@ -77,7 +80,9 @@ void Host::RegisterCommonOptions() {
   o.Add("--frames", "N", "stop after N frames", [this](const std::string& v) { m_run.frames = ParseCount(v); });
   o.Add("--seconds", "S", "stop after S seconds of game time",
         [this](const std::string& v) { m_run.seconds = ParsePositive(v, "a number of seconds"); });
-  o.Add("--script", "FILE", "scenario to play (JSON array of steps)",
+  o.Add("--record", "FILE", "write what the player did and what the outside answered, replayable with --script",
+        [this](const std::string& v) { m_run.record = v; });
+  o.Add("--script", "FILE", "scenario to play (JSON array of steps, or a recording)",
         [this](const std::string& v) { m_run.script = v; });
   o.Add("--events", "FILE", "write one JSON object per event to FILE",
         [this](const std::string& v) { m_run.events = v; });
@@ -175,15 +180,67 @@ void Host::Boot() {
   k.fixedDeltaTime = m_run.fixedDt;
   k.targetFrameRate = static_cast<int>(std::lround(1.0 / m_run.fixedDt));
   onBoot.Invoke();
-  if (!m_run.script.empty()) m_player.Load(m_run.script, m_actions);
+  if (m_replay)
+    m_player.LoadRecorded(m_replay->steps(), m_actions, m_run.script.string());
+  else if (!m_run.script.empty())
+    m_player.Load(m_run.script, m_actions);
+  if (m_recording)
+    m_player.onStepRun = [this](const json& step) {
+      if (!m_recording) return;
+      json s = step;
+      s.erase("frame");
+      m_recording->AddStep(s, m_frame);
+    };
+}
+
+bool Host::PrepareReplay(const std::vector<OptionRegistry::Given>& given) {
+  auto text = ReadWholeFile(m_run.script);
+  if (!text) return false;  // the scenario player names the unreadable file
+  json doc = json::parse(*text, nullptr, false);
+  if (!Recording::IsRecording(doc)) return false;
+  m_replay = std::make_unique<Recording>(Recording::Parse(doc, m_run.script.string()));
+  m_replayFolder = std::filesystem::temp_directory_path() / ("nubra-replay-" + std::to_string(::getpid()));
+  // The recorded run's options first; what this command line says wins.
+  auto args = m_replay->ReplayArguments(m_replayFolder / "files");
+  std::vector<const char*> argv{"nubra"};
+  for (auto& a : args) argv.push_back(a.c_str());
+  m_options.Apply(m_options.Split(int(argv.size()), argv.data()));
+  m_options.Apply(given);
+  // Replaying never touches a player's own data unless told where to.
+  if (!m_run.saveDirGiven) m_run.saveDir = m_replayFolder / "save";
+  m_replay->RestoreSaveFolder(m_run.saveDir);
+  m_run.headless = true;
+  return true;
+}
+
+void Host::NoteInput(const json& step) {
+  if (!m_recording || m_player.runningStep()) return;
+  json s = step;
+  s["input"] = true;
+  m_recording->AddStep(s, m_frame);
+}
+
+void Host::WriteRecording() {
+  if (!m_recording) return;
+  onRecordingWrite.Invoke();
+  m_recording->Write(m_run.record);
 }
 
 int Host::Run(int argc, const char* const* argv) {
+  std::vector<OptionRegistry::Given> given;
   try {
-    m_options.Parse(argc, argv);
+    given = m_options.Split(argc, argv);
+    m_options.Apply(given);
+    if (!m_run.script.empty() && PrepareReplay(given) && !m_run.record.empty())
+      throw std::invalid_argument("a recording is replayed headless and cannot be recorded again");
   } catch (const std::exception& e) {
     std::cerr << "nubra: " << e.what() << "\n";
     return 2;
+  }
+  if (!m_run.record.empty()) {
+    m_recording = std::make_unique<Recording>();
+    m_recording->CaptureCommandLine(given);
+    m_recording->CaptureSaveFolder(m_run.saveDir);
   }
   if (m_run.help) {
     std::cout << m_options.Usage() << "\nscenario actions:\n" << m_actions.Help();
@@ -197,7 +254,8 @@ int Host::Run(int argc, const char* const* argv) {
   }
 
   std::unique_ptr<FrameDriver> driver;
-  if (!m_run.headless && m_windowFactory && HasDisplay()) driver = m_windowFactory(*this);
+  if (m_replay) driver = std::make_unique<RecordedFramesDriver>(m_replay->frames());
+  if (!driver && !m_run.headless && m_windowFactory && HasDisplay()) driver = m_windowFactory(*this);
   if (!driver) {
     if (!m_run.headless) std::cerr << "nubra: no display, running the headless demo\n";
     m_run.headless = true;
@@ -215,6 +273,10 @@ int Host::Run(int argc, const char* const* argv) {
   }
   int code = Loop(*driver);
   Shutdown();
+  if (!m_replayFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(m_replayFolder, ec);
+  }
   return code;
 }
 
@@ -224,33 +286,46 @@ int Host::Loop(FrameDriver& driver) {
   // its time however long the frames are.
   double hostTime = 0.0;
   double nextSecond = 1.0;
-  int64_t frames = 0;
   float delta = 0.0f;
+  m_frame = 0;
+  bool ended = false;
   while (!m_world->quitRequested() && driver.BeginFrame(delta)) {
-    m_player.Update(hostTime, m_actions);
-    if (m_world->quitRequested()) break;
+    if (m_recording) m_recording->AddFrame(delta);
+    m_player.Update(hostTime, m_frame, m_actions);
+    onFrameStart.Invoke(m_frame);
+    if (m_world->quitRequested()) {
+      ended = true;
+      break;
+    }
     if (m_paused)
       m_world->clock().realtimeSinceStartup += delta;  // the wall clock goes on in the background
     else
       m_world->Step(delta);
     driver.EndFrame();
-    ++frames;
+    ++m_frame;
     hostTime += std::min(delta, m_world->clock().maximumDeltaTime);  // as far as the world moves
     if (m_world->clock().time >= nextSecond) {
       nextSecond += 1.0;
       onEverySecond.Invoke();
+      // A recording that is never finished (a crash, a killed window) still holds the run so far.
+      if (m_recording && std::fmod(nextSecond, 10.0) == 0.0) WriteRecording();
     }
-    bool budgetUsed = (m_run.frames && frames >= *m_run.frames) || (m_run.seconds && hostTime >= *m_run.seconds - 1e-9);
+    bool budgetUsed =
+        (m_run.frames && m_frame >= *m_run.frames) || (m_run.seconds && hostTime >= *m_run.seconds - 1e-9);
     if (budgetUsed) {
-      m_player.Update(hostTime, m_actions);  // steps due at the very end still run
+      m_player.Update(hostTime, m_frame, m_actions);  // steps due at the very end still run
+      ended = true;
       break;
     }
   }
+  // A replay ends with its last recorded frame: the steps recorded after it still run.
+  if (m_replay && !ended) m_player.Update(hostTime, m_frame, m_actions);
   return 0;
 }
 
 void Host::SetPaused(bool paused) {
   if (m_paused == paused) return;
+  NoteInput({{"do", paused ? "pause" : "resume"}});
   m_paused = paused;
   EventsFile::Write("application", {{"paused", paused}});
   m_world->SendApplicationFocus(!paused);
@@ -268,6 +343,7 @@ void Host::Quit() {
 void Host::Shutdown() {
   Quit();
   onShutdown.Invoke();
+  WriteRecording();
   json summary = Snapshot();
   EventsFile::Write("summary", summary);
   if (m_run.headless) std::cout << summary.dump(2) << std::endl;

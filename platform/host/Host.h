@@ -10,6 +10,7 @@
 
 #include "platform/host/FrameDriver.h"
 #include "platform/host/Options.h"
+#include "platform/host/Recording.h"
 #include "platform/host/Scenario.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/ProcessServices.h"
@@ -58,6 +59,18 @@ class Host {
   // quit is requested; returns the process exit code.
   int Run(int argc, const char* const* argv);
 
+  // The recording this run writes (--record), or null: modules add what they pin or record.
+  Recording* recording() { return m_recording.get(); }
+  // The recording this run replays (--script with a recording), or null.
+  const Recording* replaying() const { return m_replay.get(); }
+  // Input that came from the player rather than from a scenario step: a recording keeps
+  // it as a step of its frame ({"do": action, ...fields}).
+  void NoteInput(const nlohmann::json& step);
+  // Raised at the start of every frame once its steps have run, with the frame's number.
+  Event<int64_t> onFrameStart;
+  // Raised before the recording is written (at intervals and at the end).
+  Event<> onRecordingWrite;
+
   // Ends the run as a player quitting: the quit notification, preferences saved.
   void Quit();
   void SetPaused(bool paused);
@@ -69,6 +82,8 @@ class Host {
   void Boot();
   int Loop(FrameDriver& driver);
   void Shutdown();
+  bool PrepareReplay(const std::vector<OptionRegistry::Given>& given);
+  void WriteRecording();
 
   OptionRegistry m_options;
   ScenarioActions m_actions;
@@ -82,6 +97,10 @@ class Host {
   std::vector<std::pair<std::string, std::function<nlohmann::json()>>> m_snapshots;
   bool m_paused = false;
   bool m_quitDone = false;
+  int64_t m_frame = 0;  // frames begun so far
+  std::unique_ptr<Recording> m_recording;
+  std::unique_ptr<Recording> m_replay;
+  std::filesystem::path m_replayFolder;  // carried settings files (and the save folder unless one was given)
 };
 
 }  // namespace Platform

@@ -24,6 +24,8 @@ struct RunOptions {
   std::string scene;  // start directly in this scene (development)
   bool help = false;
   bool realtime = false;  // headless, but frames take wall-clock time
+  bool saveDirGiven = false;
+  std::filesystem::path record;  // write what this run did as a replayable recording
 };
 
 class OptionRegistry {
@@ -34,8 +36,15 @@ class OptionRegistry {
   // A flag without a value.
   void AddFlag(std::string name, std::string help, std::function<void()> handler);
 
+  // An option as given on a command line: a flag has no value.
+  struct Given {
+    std::string name;
+    std::optional<std::string> value;
+  };
   // Throws std::invalid_argument naming the bad option or value.
   void Parse(int argc, const char* const* argv) const;
+  std::vector<Given> Split(int argc, const char* const* argv) const;
+  void Apply(const std::vector<Given>& given) const;
   std::string Usage() const;
 
  private:
@@ -44,6 +53,7 @@ class OptionRegistry {
     Handler handler;
     bool flag;
   };
+  const Option* Find(const std::string& name) const;
   std::vector<Option> m_options;
 };
 

@@ -53,22 +53,39 @@ void ScenarioPlayer::Load(const json& steps, const ScenarioActions& actions, con
       throw std::invalid_argument(where + ": field 'do' must name an action");
     if (!actions.Has(s["do"].get<std::string>()))
       throw std::invalid_argument(where + ": unknown action '" + s["do"].get<std::string>() + "'");
-    m_steps.push_back({s["at"].get<double>(), std::make_shared<const json>(s)});
+    m_steps.push_back({s["at"].get<double>(), -1, std::make_shared<const json>(s)});
   }
   std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
 }
 
-void ScenarioPlayer::Update(double now, const ScenarioActions& actions) {
-  while (m_next < m_steps.size() && m_steps[m_next].at <= now + 1e-9) {
+void ScenarioPlayer::LoadRecorded(const json& steps, const ScenarioActions& actions, const std::string& origin) {
+  m_steps.clear();
+  m_next = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const json& s = steps[i];
+    if (!actions.Has(s["do"].get<std::string>()))
+      throw std::invalid_argument("recording '" + origin + "', step " + std::to_string(i) + ": unknown action '" +
+                                  s["do"].get<std::string>() + "'");
+    m_steps.push_back({s.value("at", 0.0), s["frame"].get<int64_t>(), std::make_shared<const json>(s)});
+  }
+}
+
+void ScenarioPlayer::Update(double now, int64_t frame, const ScenarioActions& actions) {
+  auto due = [&](const Step& s) { return s.frame >= 0 ? s.frame <= frame : s.at <= now + 1e-9; };
+  while (m_next < m_steps.size() && due(m_steps[m_next])) {
     const Step& step = m_steps[m_next++];
     const json& body = *step.body;
-    EventsFile::Write("scenario_step", {{"at", step.at}, {"do", body["do"]}});
+    // Recorded input was no scenario step when it happened: it leaves no line of its own.
+    if (!body.value("input", false)) EventsFile::Write("scenario_step", {{"at", step.at}, {"do", body["do"]}});
+    if (onStepRun) onStepRun(body);
+    m_running = true;
     try {
       actions.Run(body);
     } catch (const std::exception& e) {
       Console::Error("Scenario step '" + body["do"].get<std::string>() + "' at " + std::to_string(step.at) +
                      "s failed: " + e.what());
     }
+    m_running = false;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/http/HttpClient.h"
 
+#include "platform/http/HttpArrivals.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -459,6 +461,15 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(HttpRequest request, HttpTransfe
   t->m_onProgress = std::move(onProgress);
   t->m_onComplete = std::move(onComplete);
   t->m_client = m_shared;
+  // Recorded and replayed runs take answers at frame boundaries (see HttpArrivals).
+  switch (HttpArrivals::mode()) {
+    case HttpArrivals::Mode::Direct: break;
+    case HttpArrivals::Mode::Record:
+      t->m_onComplete = HttpArrivals::Hold(t->m_request, std::move(t->m_onComplete));
+      t->m_onProgress = nullptr;  // how an answer trickles in differs from run to run
+      break;
+    case HttpArrivals::Mode::Replay: HttpArrivals::Answer(t); return t;
+  }
   auto& s = *m_shared;
   std::lock_guard lock(s.mutex);
   s.pending.push_back(t);

@@ -84,6 +84,7 @@ class HttpTransfer {
 
  private:
   friend class HttpClient;
+  friend class HttpArrivals;
   struct Worker;
   struct Shared;
   HttpRequest m_request;

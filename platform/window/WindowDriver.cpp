@@ -37,7 +37,24 @@ std::function<void(const std::string&, bool)>& WindowInput::keyHandler() {
   return h;
 }
 
+namespace {
+const char* PhaseName(PointerPhase p) {
+  return p == PointerPhase::Down ? "down" : p == PointerPhase::Up ? "up" : "move";
+}
+}  // namespace
+
+void WindowInput::DispatchKey(const std::string& key, bool down) {
+  if (Host* host = Host::Instance()) host->NoteInput({{"do", "window_key"}, {"key", key}, {"down", down}});
+  if (keyHandler()) keyHandler()(key, down);
+}
+
 void WindowInput::DispatchPointer(const WindowPointer& e) {
+  if (Host* host = Host::Instance())
+    host->NoteInput({{"do", "window_pointer"},
+                     {"id", e.id},
+                     {"phase", PhaseName(e.phase)},
+                     {"x", e.position.x},
+                     {"y", e.position.y}});
   // A pointer that went down on the UI stays with the UI until it is up again, so a
   // drag that starts on a button never steers the car.
   static std::map<int, bool> ownedByUi;
@@ -96,6 +113,9 @@ class SdlWindowDriver final : public FrameDriver {
     m_last = SDL_GetPerformanceCounter();
     UpdateSize();
     EventsFile::Write("window", {{"width", m_width}, {"height", m_height}, {"driver", SDL_GetCurrentVideoDriver()}});
+    // The game lays itself out for this screen: a replay takes the same one.
+    if (Recording* r = m_host.recording())
+      r->SetOption("--screen-size", std::to_string(m_width) + "x" + std::to_string(m_height));
     return true;
   }
 
@@ -210,8 +230,7 @@ class SdlWindowDriver final : public FrameDriver {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (e.key.repeat == 0 && WindowInput::keyHandler())
-          WindowInput::keyHandler()(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        if (e.key.repeat == 0) WindowInput::DispatchKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         break;
       default: break;
     }
@@ -245,6 +264,27 @@ void RegisterWindowModule(Host& host) {
                                                    : PointerPhase::Move;
     WindowInput::DispatchPointer({id, phase, p});
   };
+  // What a recorded window run's player did, replayed through the same routes.
+  auto& a = host.scenario();
+  a.Register("window_pointer", "a recorded pointer event {\"id\", \"phase\": down|move|up, \"x\", \"y\"}",
+             [](const nlohmann::json& step) {
+               if (!step.contains("x") || !step.contains("y") || !step["x"].is_number() || !step["y"].is_number() ||
+                   !step.contains("phase") || !step["phase"].is_string())
+                 throw std::invalid_argument("needs 'phase' (down, move, up) and numbers 'x', 'y'");
+               std::string phase = step["phase"].get<std::string>();
+               if (phase != "down" && phase != "move" && phase != "up")
+                 throw std::invalid_argument("'phase' must be down, move or up, got '" + phase + "'");
+               WindowInput::DispatchPointer({step.value("id", 0),
+                                             phase == "down" ? PointerPhase::Down
+                                             : phase == "up" ? PointerPhase::Up
+                                                             : PointerPhase::Move,
+                                             {step["x"].get<float>(), step["y"].get<float>()}});
+             });
+  a.Register("window_key", "a recorded key event {\"key\", \"down\"}", [](const nlohmann::json& step) {
+    if (!step.contains("key") || !step["key"].is_string() || !step.contains("down") || !step["down"].is_boolean())
+      throw std::invalid_argument("needs a text 'key' and a bool 'down'");
+    WindowInput::DispatchKey(step["key"].get<std::string>(), step["down"].get<bool>());
+  });
 }
 
 }  // namespace Platform

@@ -28,7 +28,9 @@ struct WindowInput {
   static std::function<void(const WindowPointer&)>& gamePointerHandler();
   // Key names: "Left", "Right", "Up", "Down", "A", "D", "W", "S", "Escape", ...
   static std::function<void(const std::string& key, bool down)>& keyHandler();
+  // Both are noted by a recording run as the player's input.
   static void DispatchPointer(const WindowPointer& e);
+  static void DispatchKey(const std::string& key, bool down);
 };
 
 // The driver the host uses when a display exists; null when no window can be opened.

@@ -18,6 +18,7 @@
 #include "platform/demo/DemoModule.h"
 #include "platform/effects/EffectsModule.h"
 #include "platform/host/Host.h"
+#include "platform/http/HttpArrivalsModule.h"
 #include "platform/input/InputModule.h"
 #include "platform/navigation/NavigationModule.h"
 #include "platform/network/Reachability.h"
@@ -49,6 +50,7 @@ void RegisterAllModules(Platform::Host& host) {
   Platform::RegisterRemoteConfigModule(host);
   Platform::StandIns::RegisterSdkStandInsModule(host);
   Platform::RegisterUtcClockModule(host);
+  Platform::RegisterHttpArrivalsModule(host);
   Vantor::RegisterFrameworkModule(host);
   Vantor::Privacy::RegisterConsentModule(host);
   Vantor::Assets::RegisterAssetsModule(host);
