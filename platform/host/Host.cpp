@@ -22,6 +22,9 @@ namespace Platform {
 using nlohmann::json;
 
 namespace {
+// Marks a save folder a replay made, which the next replay may replace.
+constexpr const char* kReplayMark = ".replay";
+
 float ParsePositive(const std::string& v, const char* what) {
   size_t used = 0;
   float f = std::stof(v, &used);
@@ -186,7 +189,9 @@ void Host::Boot() {
     m_player.Load(m_run.script, m_actions);
   if (m_recording)
     m_player.onStepRun = [this](const json& step) {
-      if (!m_recording) return;
+      // A step that plays the outside world (a test's hand on the mouse) is not kept: what
+      // it causes reaches the recording as the player's input.
+      if (!m_recording || !step.value("recorded", true)) return;
       json s = step;
       s.erase("frame");
       m_recording->AddStep(s, m_frame);
@@ -206,9 +211,16 @@ bool Host::PrepareReplay(const std::vector<OptionRegistry::Given>& given) {
   for (auto& a : args) argv.push_back(a.c_str());
   m_options.Apply(m_options.Split(int(argv.size()), argv.data()));
   m_options.Apply(given);
-  // Replaying never touches a player's own data unless told where to.
+  // Replaying never replaces a player's own data: it goes to a folder of its own, or to an
+  // empty one (or one an earlier replay made) when told where.
   if (!m_run.saveDirGiven) m_run.saveDir = m_replayFolder / "save";
+  std::error_code ec;
+  if (m_run.saveDirGiven && !std::filesystem::is_empty(m_run.saveDir, ec) && !ec &&
+      !std::filesystem::exists(m_run.saveDir / kReplayMark, ec))
+    throw std::invalid_argument("replaying into '" + m_run.saveDir.string() +
+                                "' would replace the player data there: give an empty folder");
   m_replay->RestoreSaveFolder(m_run.saveDir);
+  WriteFileAtomically(m_run.saveDir / kReplayMark, "made by a replay; replaced by the next one\n");
   m_run.headless = true;
   return true;
 }

@@ -26,13 +26,19 @@ const std::set<std::string>& LocalOptions() {
 
 // Player data larger than this is not carried (a save folder holds kilobytes).
 constexpr uintmax_t kMaxCarriedFile = 8u << 20;
+constexpr uintmax_t kMaxCarriedTotal = 64u << 20;
 // What the game writes for people to read, not what it reads back.
-bool Carried(const std::string& name) { return name != "analytics.jsonl" && name.find(".tmp") == std::string::npos; }
+bool Carried(const std::string& name) {
+  return name != "analytics.jsonl" && name != ".replay" && name.find(".tmp") == std::string::npos;
+}
 
-// A carried file name is a plain name: it may not climb out of the folder it goes to.
-bool PlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
+// A carried file's name stays inside the folder it goes to: relative, no step up.
+bool InsideName(const std::string& name) {
+  std::filesystem::path p(name);
+  if (name.empty() || p.is_absolute() || name.find('\\') != std::string::npos) return false;
+  for (auto& part : p)
+    if (part == ".." || part == "." || part.empty()) return false;
+  return true;
 }
 
 }  // namespace
@@ -85,11 +91,23 @@ bool Recording::HasOption(const std::string& name) const {
 }
 
 void Recording::CaptureSaveFolder(const std::filesystem::path& folder) {
+  // Caches too (navigation tiles, downloaded media): whether a file is there decides what
+  // the run bakes or downloads.
   std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file(ec) || !Carried(name) || entry.file_size(ec) > kMaxCarriedFile) continue;
-    if (auto bytes = ReadWholeFile(entry.path())) m->save[name] = Base64Encode(*bytes);
+  uintmax_t total = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!it->is_regular_file(ec) || !Carried(name)) continue;
+    uintmax_t size = it->file_size(ec);
+    if (size > kMaxCarriedFile || total + size > kMaxCarriedTotal) {
+      Console::Warning("recording: '" + it->path().string() + "' is too large to travel with the recording");
+      continue;
+    }
+    if (auto bytes = ReadWholeFile(it->path())) {
+      m->save[std::filesystem::relative(it->path(), folder).generic_string()] = Base64Encode(*bytes);
+      total += size;
+    }
   }
 }
 
@@ -138,7 +156,7 @@ Recording Recording::Parse(const json& doc, const std::string& origin) {
     const json& part = doc.value(key, json::object());
     if (!part.is_object()) throw bad(std::string("'") + key + "' must be an object of file contents");
     for (auto& [name, v] : part.items())
-      if (!PlainName(name) || !v.is_string() || !Base64Decode(v.get<std::string>()))
+      if (!InsideName(name) || !v.is_string() || !Base64Decode(v.get<std::string>()))
         throw bad(std::string("'") + key + "' entry '" + name + "': expected a plain file name and base64 content");
     (key == std::string("files") ? r.m->files : r.m->save) = part;
   }
@@ -184,13 +202,13 @@ std::vector<std::string> Recording::ReplayArguments(const std::filesystem::path&
 
 void Recording::RestoreSaveFolder(const std::filesystem::path& folder) const {
   std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);
-  for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && Carried(name) && !m->save.contains(name))
-      std::filesystem::remove(entry.path(), ec);
+  for (auto& [name, v] : m->save.items()) {
+    std::filesystem::path p = folder / name;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    WriteFileAtomically(p, *Base64Decode(v.get<std::string>()));
   }
-  for (auto& [name, v] : m->save.items()) WriteFileAtomically(folder / name, *Base64Decode(v.get<std::string>()));
 }
 
 const std::vector<float>& Recording::frames() const { return m->frames; }

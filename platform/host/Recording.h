@@ -34,7 +34,7 @@ class Recording {
   // the locale, the screen size).
   void SetOption(const std::string& name, const std::string& value);
   bool HasOption(const std::string& name) const;
-  // The player's data the run starts from: every file at the top of the save folder.
+  // The player's data the run starts from: every file of the save folder (caches included).
   void CaptureSaveFolder(const std::filesystem::path& folder);
   void AddFrame(float delta);
   // A step (input or scripted) that ran at the start of `frame`.
@@ -51,7 +51,7 @@ class Recording {
   // The recorded options as a command line; files that travelled with them are written
   // into `folder` and named by their new path.
   std::vector<std::string> ReplayArguments(const std::filesystem::path& folder) const;
-  // Puts the recorded player's data into `folder` (files that were not there are removed).
+  // Makes `folder` hold exactly the recorded player's data (whatever it held is removed).
   void RestoreSaveFolder(const std::filesystem::path& folder) const;
   const std::vector<float>& frames() const;
   // The steps in the order they ran, each with its "frame".
