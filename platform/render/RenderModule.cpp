@@ -227,7 +227,7 @@ void RegisterRenderModule(Host& host) {
     // What a frame of the current view would draw, counted without drawing (headless too).
     NullRenderer counter;
     RenderService& rs = RenderService::Instance();
-    counter.RenderFrame(host.world(), rs.screenWidth(), rs.screenHeight());
+    counter.RenderFrame(host.world(), rs.viewWidth(), rs.viewHeight());
     s["visibleMeshes"] = counter.stats().drawCalls;
     s["culledMeshes"] = counter.stats().culled;
     if (Camera* c = Camera::main()) {

@@ -28,6 +28,9 @@ class RenderService {
   // The window installs its renderer; without one, screenshots draw offscreen.
   void SetWindowRenderer(Renderer* renderer, int width, int height);
   Renderer* windowRenderer() const { return m_window; }
+  // The size the game is drawn at: the window's while one draws, else the screen's.
+  int viewWidth() const { return m_window ? m_windowW : screenWidth(); }
+  int viewHeight() const { return m_window ? m_windowH : screenHeight(); }
 
   // Draws the current state of the world once and writes it as a PNG. False (logged)
   // when no GL context can be made or the file cannot be written.

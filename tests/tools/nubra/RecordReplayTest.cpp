@@ -154,7 +154,8 @@ TEST(RecordReplayTest, AWindowRunReplaysHeadlessToTheSameEventsWithoutItsServer)
   EXPECT_EQ(a.size(), b.size());
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
     if (a[i] != b[i]) {
-      ADD_FAILURE() << "first difference at line " << i << ":\n window: " << a[i] << "\n replay: " << b[i];
+      ADD_FAILURE() << "first difference at line " << i << " (" << json::parse(a[i]).value("type", "")
+                    << "): " << json::diff(json::parse(a[i]), json::parse(b[i])).dump();
       break;
     }
   // What the replay shows began from the recorded data: the earlier session's money.
