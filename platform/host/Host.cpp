@@ -226,7 +226,7 @@ bool Host::PrepareReplay(const std::vector<OptionRegistry::Given>& given) {
 }
 
 void Host::NoteInput(const json& step) {
-  if (!m_recording || m_player.runningStep()) return;
+  if (!m_recording || m_player.runningStep() || m_generatedInput > 0) return;
   json s = step;
   s["input"] = true;
   m_recording->AddStep(s, m_frame);

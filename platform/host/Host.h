@@ -66,6 +66,10 @@ class Host {
   // Input that came from the player rather than from a scenario step: a recording keeps
   // it as a step of its frame ({"do": action, ...fields}).
   void NoteInput(const nlohmann::json& step);
+  // Input the program makes itself (the autopilot pressing a button) between these two is
+  // not the player's: a replay makes it again.
+  void BeginGeneratedInput() { ++m_generatedInput; }
+  void EndGeneratedInput() { --m_generatedInput; }
   // Raised at the start of every frame once its steps have run, with the frame's number.
   Event<int64_t> onFrameStart;
   // Raised before the recording is written (at intervals and at the end).
@@ -98,6 +102,7 @@ class Host {
   bool m_paused = false;
   bool m_quitDone = false;
   int64_t m_frame = 0;  // frames begun so far
+  int m_generatedInput = 0;
   std::unique_ptr<Recording> m_recording;
   std::unique_ptr<Recording> m_replay;
   std::filesystem::path m_replayFolder;  // carried settings files (and the save folder unless one was given)

@@ -30,6 +30,7 @@
 #include "platform/window/WindowDriver.h"
 #include "sdk/module/SdkModule.h"
 #include "ui/audio/GameSoundsModule.h"
+#include "ui/autopilot/AutopilotModule.h"
 #include "ui/hud/HudModule.h"
 #include "ui/module/UIModule.h"
 
@@ -67,6 +68,7 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterScreensModule(host);
   RegisterHudModule(host);
   RegisterGameSoundsModule(host);
+  RegisterAutopilotModule(host);
 }
 
 }  // namespace Nubra

@@ -27,6 +27,7 @@
 #include "ui/module/AdSteps.h"
 #include "ui/panels/PanelsModule.h"
 #include "ui/widgets/PushButton.h"
+#include "ui/widgets/ShownButtons.h"
 #include "ui/widgets/UISounds.h"
 
 namespace Nubra {
@@ -36,26 +37,8 @@ using nlohmann::json;
 
 namespace {
 
-// Shown to the player: active, under a live canvas, not faded out by a canvas group.
-bool Visible(const Component& c) {
-  if (!c.isActiveAndEnabled()) return false;
-  bool canvas = false;
-  float alpha = 1;
-  for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    SceneObject& o = t->sceneObject();
-    if (auto* g = o.GetComponent<CanvasGroup>()) alpha *= g->alpha();
-    if (auto* cv = o.GetComponent<Canvas>(); cv && cv->isActiveAndEnabled()) canvas = true;
-  }
-  return canvas && alpha > 0.01f;
-}
-
-std::vector<PushButton*> VisibleButtons(World& world, const std::string& name) {
-  std::vector<PushButton*> all, out;
-  world.FindObjectsOfType(all);
-  for (PushButton* b : all)
-    if ((name.empty() || b->sceneObject().name() == name) && Visible(*b)) out.push_back(b);
-  return out;
-}
+bool Visible(const Component& c) { return IsShown(c); }
+std::vector<PushButton*> VisibleButtons(World& world, const std::string& name) { return ShownButtons(world, name); }
 
 std::string Path(const SceneObject& o) {
   std::string p = o.name();
@@ -85,11 +68,7 @@ PushButton& OneButton(World& world, const std::string& name, const char* action)
       (list.empty() ? "" : "; matches: " + list));
 }
 
-Vector2 CentreOf(PushButton& b) {
-  UIEventSystem::LayoutAll();
-  RectTransform* rt = b.rectTransform();
-  return rt ? rt->screenCenter() : Vector2{};
-}
+Vector2 CentreOf(PushButton& b) { return ButtonCentre(b); }
 
 const char* StateName(SelectionState s) {
   switch (s) {
