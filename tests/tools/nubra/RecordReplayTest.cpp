@@ -62,14 +62,19 @@ void PushPlayerEvent(const json& step) {
   SDL_PushEvent(&e);
 }
 
-// Events of a run with what only a window has (its size, the audio device) and the test's
-// own pushes left out, and the run's own save folder named alike.
+// Events of a run with what only a window has (its size, the audio device, the draws of
+// what it alone shows, like the ad stand-in's cards) and the test's own pushes left out,
+// and the run's own save folder named alike.
 std::vector<std::string> Comparable(const std::filesystem::path& file, const std::string& saveDir) {
   std::vector<std::string> out;
   for (json& e : Testing::ReadEventLines(file)) {
     if (e["type"] == "window" || e.value("text", "").find("audio device") != std::string::npos ||
         (e["type"] == "scenario_step" && e["do"] == "sdl"))
       continue;
+    if (e.contains("render")) {
+      e["render"].erase("visibleMeshes");
+      e["render"].erase("culledMeshes");
+    }
     std::string line = e.dump();
     for (size_t at; (at = line.find(saveDir)) != std::string::npos;) line.replace(at, saveDir.size(), "SAVE");
     out.push_back(line);
