@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "gameplay/flow/GameFlowSeam.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/EventsFile.h"
@@ -39,7 +40,7 @@ void Collectible::OnDestroy() {
 }
 
 void Collectible::OnTriggerEnter(Collider& other) {
-  if (m_collected || !IsPlayer(other)) return;
+  if (m_collected || !IsPlayer(other) || GameServices::Get().state() != GameState::InGame) return;
   if (ParticleSystem* loop = m_loopPS.get()) loop->Stop();
   if (ParticleSystem* burst = m_collisionPS.get()) {
     SceneObject& holder = burst->sceneObject();

@@ -31,7 +31,9 @@ class Collectible : public Platform::Component {
   static bool IsPlayer(const Platform::Collider& other);
 
   void OnEnable() override;
+  // Taken only while a level is played; a car already inside when play starts takes it then.
   void OnTriggerEnter(Platform::Collider& other) override;
+  void OnTriggerStay(Platform::Collider& other) override { OnTriggerEnter(other); }
   void OnDestroy() override;
 
  protected:

@@ -97,7 +97,7 @@ def fever_gauge():
         obj("FeverIconGlow", [rect(size=(100, 100)), image("hud_glow", [1, 0.8, 0.3, 0])]),
         obj("Caption", [rect((0.5, 0), (0.5, 1), (0, -4), (160, 30)), text("FEVER", 22, [1, 1, 1, 0.85])]),
         obj("FeverLabel", [rect((0.5, 0), (0.5, 1), (0, -30), (260, 50)), text("FEVER!", 40, [1, 1, 1, 0])]),
-        obj("FeverBonus", [rect((0.5, 0.5), None, (0, 0), (120, 60)), text("x2", 44, [1, 0.9, 0.3, 0])]),
+        obj("FeverBonus", [rect((0.5, 0.5), None, (0, 0), (260, 60)), text("ON FIRE!", 40, [1, 0.9, 0.3, 0])]),
     ]
     gauge = {"type": "CircularFeverGauge", "m_fillMaskImg": ref("Fill"), "m_fillBackColorImg": ref("Fill"),
              "m_iconBackImg": ref("IconBack"), "m_iconAddImg": ref("IconGlow"), "m_fillFXImg": ref("FillFX"),

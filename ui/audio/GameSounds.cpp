@@ -157,7 +157,9 @@ void GameSounds::OnFrame() {
       if (TrailRenderer* trail = t.get(); trail && trail->emitting()) skidding = true;
     // A sudden change of the car's velocity is a hit on something solid.
     if (RigidBody* rb = car->carRB()) {
+      // Across the ground only: a landing after a bump is not a crash.
       Vector3 v = rb->velocity();
+      v.y = 0;
       const float jolt = (v - m_lastVelocity).magnitude();
       const float now = float(Time::time());
       if (m_hasVelocity && jolt > m_crashSpeed && now - m_lastCrash > 0.3f) {
