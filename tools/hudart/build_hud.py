@@ -62,11 +62,11 @@ def ref(path):
 
 
 def kill_counter():
-    r = rect((0.5, 0.5), None, (34, 2), (170, 70))
+    r = rect((0.5, 0.5), None, (30, 2), (150, 66))
     children = [obj("Back", [stretch(), image("pill", NAVY, 1)]),
-                obj("Skull", [rect((0, 0.5), None, (44, 0), (58, 58)), image("hud_skull", WHITE, 0, m_preserveAspect=True)])]
-    children += shadowed("Count", "0/0", 46, r)
-    return obj("KillCounter", [rect((0.5, 1), (0.5, 1), (0, -24), (250, 80)),
+                obj("Skull", [rect((0, 0.5), None, (40, 0), (54, 54)), image("hud_skull", WHITE, 0, m_preserveAspect=True)])]
+    children += shadowed("Count", "0/0", 42, r)
+    return obj("KillCounter", [rect((0.5, 1), (0.5, 1), (0, -26), (220, 74)),
                                {"type": "KillCounter", "m_text": ref("Count"), "m_shadow": ref("CountShadow")}],
                children)
 
@@ -85,14 +85,14 @@ def fever_gauge():
     hot = [1.0, 0.45, 0.12, 1]
     children = [
         obj("FeverGlow", [rect(size=(210, 210)), image("hud_glow", [1.0, 0.5, 0.1, 0])]),
-        obj("Disc", [rect(size=(128, 128)), image("circle", NAVY)]),
-        obj("Track", [rect(size=(128, 128)), image("hud_ring", [1, 1, 1, 0.16])]),
-        obj("Fill", [rect(size=(128, 128)), image("hud_ring", WHITE, 3, m_fillMethod=4, m_fillOrigin=2,
+        obj("Disc", [rect(size=(120, 120)), image("circle", NAVY)]),
+        obj("Track", [rect(size=(120, 120)), image("hud_ring", [1, 1, 1, 0.16])]),
+        obj("Fill", [rect(size=(120, 120)), image("hud_ring", WHITE, 3, m_fillMethod=4, m_fillOrigin=2,
                                                  m_fillClockwise=True, m_fillAmount=0)]),
-        obj("FillFX", [rect(size=(128, 128)), image("shine", [1, 1, 1, 0])]),
-        obj("IconBack", [rect(size=(78, 78)), image("circle", [0.3, 0.75, 1, 1])]),
+        obj("FillFX", [rect(size=(120, 120)), image("shine", [1, 1, 1, 0])]),
+        obj("IconBack", [rect(size=(72, 72)), image("circle", [0.3, 0.75, 1, 1])]),
         obj("IconGlow", [rect(size=(120, 120)), image("hud_glow", [1, 1, 1, 0])]),
-        obj("Icon", [rect(size=(54, 54)), image("hud_flame", WHITE, 0, m_preserveAspect=True)]),
+        obj("Icon", [rect(size=(50, 50)), image("hud_flame", WHITE, 0, m_preserveAspect=True)]),
         obj("FeverIcon", [rect(size=(86, 86)), image("hud_flame", [1, 1, 1, 0], 0, m_preserveAspect=True)]),
         obj("FeverIconGlow", [rect(size=(100, 100)), image("hud_glow", [1, 0.8, 0.3, 0])]),
         obj("Caption", [rect((0.5, 0), (0.5, 1), (0, -4), (160, 30)), text("FEVER", 22, [1, 1, 1, 0.85])]),
@@ -109,44 +109,44 @@ def fever_gauge():
              "m_fillColorGradient": [[0.3, 0.75, 1, 1], [0.4, 0.92, 0.45, 1], [1, 0.85, 0.2, 1], hot],
              "m_colorizeIcon": True, "m_incCountToMaxFill": 5, "m_fillTweenDuration": 0.5,
              "m_fillTweenEase": "OutBack", "m_feverDuration": 5}
-    return obj("FeverGauge", [rect((0, 1), (0.5, 0.5), (96, -186), (132, 132)), gauge], children)
+    return obj("FeverGauge", [rect((0, 1), (0.5, 0.5), (80, -180), (120, 120)), gauge], children)
 
 
 def key_slots():
     slots = []
     for i in range(3):
-        slots.append(obj(f"Slot {i}", [rect((0, 0.5), None, (40 + i * 58, 0), (54, 54)), {"type": "HUDKey",
+        slots.append(obj(f"Slot {i}", [rect((0, 0.5), None, (36 + i * 52, 0), (48, 48)), {"type": "HUDKey",
                                        "m_keyImg": ref(f"Slot {i}/Key")}],
                          [obj("Empty", [stretch(), image("icon_key", [0, 0, 0, 0.35], 0, m_preserveAspect=True)]),
                           obj("Key", [stretch(), image("icon_key", WHITE, 0, m_preserveAspect=True)], scale=0)]))
-    return obj("Keys", [rect((0, 1), (0, 1), (24, -32), (206, 68))],
+    return obj("Keys", [rect((0, 1), (0, 1), (16, -30), (176, 64))],
                [obj("Back", [stretch(), image("pill", NAVY, 1)])] + slots)
 
 
 def money():
-    label = rect((1, 0.5), (1, 0.5), (-22, 2), (130, 60))
+    label = rect((1, 0.5), (1, 0.5), (-20, 2), (110, 58))
     children = [obj("Back", [stretch(), image("pill", NAVY, 1)]),
-                obj("Coin", [rect((0, 0.5), None, (36, 0), (56, 56)), image("icon_coin", WHITE, 0, m_preserveAspect=True)])]
+                obj("Coin", [rect((0, 0.5), None, (34, 0), (52, 52)), image("icon_coin", WHITE, 0, m_preserveAspect=True)])]
     children += shadowed("Amount", "0", 40, label, WHITE, RIGHT)
     counter = {"type": "CurrencyCounter", "m_iconRect": ref("Coin"), "m_counterTextArray": [ref("Amount"), ref("AmountShadow")],
                "useEngineeringNotation": True, "m_minCurrencyToInstantAndBurstUpdate": 3}
-    return obj("Money", [rect((1, 1), (1, 1), (-24, -32), (210, 68)), counter], children)
+    return obj("Money", [rect((1, 1), (1, 1), (-16, -30), (176, 64)), counter], children)
 
 
 def vs_gauge():
     children = [
-        obj("Bar", [rect((0.5, 1), (0.5, 1), (0, 0), (440, 44))], [
+        obj("Bar", [rect((0.5, 1), (0.5, 1), (0, 0), (320, 44))], [
             obj("Rival", [stretch(), image("hud_bar", RIVAL_RED, 1)]),
             obj("Player", [rect((0, 0), (0.5, 0.5), (0, 0), (0, 0), (0.5, 1)), image("hud_bar", PLAYER_BLUE, 1)]),
-            obj("PlayerScore", [rect((0, 0.5), (0, 0.5), (22, 1), (120, 40)), text("0", 30, WHITE, LEFT)]),
-            obj("RivalScore", [rect((1, 0.5), (1, 0.5), (-22, 1), (120, 40)), text("0", 30, WHITE, RIGHT)]),
+            obj("PlayerScore", [rect((0, 0.5), (0, 0.5), (20, 1), (100, 40)), text("0", 30, WHITE, LEFT)]),
+            obj("RivalScore", [rect((1, 0.5), (1, 0.5), (-20, 1), (100, 40)), text("0", 30, WHITE, RIGHT)]),
             obj("Badge", [rect(size=(62, 62)), image("hud_vs")],
                 [obj("Label", [stretch(), text("VS", 26)])]),
         ]),
-        obj("PlayerName", [rect((0, 1), (0, 1), (6, -48), (200, 28)), text("YOU", 21, WHITE, LEFT)]),
-        obj("PlayerRank", [rect((0, 1), (0, 1), (6, -72), (200, 24)), text("Rank 1", 17, [0.75, 0.85, 1, 0.9], LEFT)]),
-        obj("RivalName", [rect((1, 1), (1, 1), (-6, -48), (200, 28)), text("RIVAL", 21, WHITE, RIGHT)]),
-        obj("RivalRank", [rect((1, 1), (1, 1), (-6, -72), (200, 24)), text("Rank 1", 17, [1, 0.8, 0.8, 0.9], RIGHT)]),
+        obj("PlayerName", [rect((0, 1), (0, 1), (6, -48), (150, 28)), text("YOU", 21, WHITE, LEFT)]),
+        obj("PlayerRank", [rect((0, 1), (0, 1), (6, -72), (150, 24)), text("Rank 1", 17, [0.75, 0.85, 1, 0.9], LEFT)]),
+        obj("RivalName", [rect((1, 1), (1, 1), (-6, -48), (150, 28)), text("RIVAL", 21, WHITE, RIGHT)]),
+        obj("RivalRank", [rect((1, 1), (1, 1), (-6, -72), (150, 24)), text("Rank 1", 17, [1, 0.8, 0.8, 0.9], RIGHT)]),
     ]
     for c in children[1:]:
         c["components"][0]["m_pivot"] = [0, 1] if "Player" in c["name"] else [1, 1]
@@ -155,7 +155,7 @@ def vs_gauge():
     gauge = {"type": "VsPlayerGauge", "m_nameTexts": [ref("PlayerName"), ref("RivalName")],
              "m_rankTexts": [ref("PlayerRank"), ref("RivalRank")],
              "m_scoreTexts": [ref("Bar/PlayerScore"), ref("Bar/RivalScore")], "m_playerGaugeRctTfm": ref("Bar/Player")}
-    return obj("Versus", [rect((0.5, 1), (0.5, 1), (0, -176), (440, 100)), gauge], children)
+    return obj("Versus", [rect((0.5, 1), (0.5, 1), (0, -176), (320, 100)), gauge], children)
 
 
 def kill_gauge():

@@ -155,17 +155,17 @@ TEST(HudRun, ThePlayScreenShowsItsGaugesWhereTheyBelong) {
   auto navy = [](const uint8_t* c) { return c[0] < 60 && c[1] < 60 && c[2] < 90; };
   // Kill counter: "20/20" in white on its navy pill, top centre.
   EXPECT_GT(p.Count(white, 330, 30, 500, 100), 400) << "the kill count";
-  EXPECT_GT(p.Count(navy, 250, 30, 480, 100), 3000) << "the counter's pill";
+  EXPECT_GT(p.Count(navy, 250, 30, 470, 100), 3000) << "the counter's pill";
   // Stars: at least two of five lit gold, right to left.
   EXPECT_GT(p.Count(gold, 410, 110, 500, 160), 600) << "the last two stars lit";
   // Money: the gold coin at the right.
-  EXPECT_GT(p.Count(gold, 490, 30, 560, 100), 1200) << "the coin";
+  EXPECT_GT(p.Count(gold, 520, 30, 590, 100), 1000) << "the coin";
   // Versus bar: the player's blue share on the left, the rival's red on the right.
-  EXPECT_GT(p.Count(blue, 140, 176, 330, 220), 2000) << "the player's share";
-  EXPECT_GT(p.Count(red, 400, 176, 580, 220), 400) << "the rival's share";
+  EXPECT_GT(p.Count(blue, 210, 176, 330, 220), 1500) << "the player's share";
+  EXPECT_GT(p.Count(red, 420, 176, 520, 220), 300) << "the rival's share";
   // Keys: the three slots of the top-left pill hold gold keys (two saved, two found → full).
   for (int slot = 0; slot < 3; ++slot)
-    EXPECT_GT(p.Count(gold, 40 + slot * 58, 40, 100 + slot * 58, 96), 150) << "key slot " << slot;
+    EXPECT_GT(p.Count(gold, 34 + slot * 52, 40, 86 + slot * 52, 96), 150) << "key slot " << slot;
   // The middle of the screen is the city, not UI.
   EXPECT_LT(p.Count(navy, 100, 400, 620, 1100), 200 * 520 / 10);
 }
