@@ -1,7 +1,6 @@
 // When an ad may be offered: the settings of the configuration, the saved game count, the
 // root's run-time counters and the SDK's readiness.
 #include "app/core/ApplicationManager.h"
-#include "app/core/ScriptedAds.h"
 #include "platform/network/Reachability.h"
 #include "sdk/facade/QZSDK.h"
 
@@ -18,7 +17,6 @@ bool ApplicationManager::ShouldShowBannerAd() {
 
 bool ApplicationManager::CanWatchRewardedVideo(const std::string& placement) {
   if (!isAdsEnabled() || !networkReachable()) return false;
-  if (ScriptedAds::Serving(ScriptedAds::Kind::Rewarded)) return ScriptedAds::Ready(ScriptedAds::Kind::Rewarded);
   return QZSDK::IsRewardedReady(placement);
 }
 
@@ -53,7 +51,6 @@ bool ApplicationManager::CanWatchInterstitial(const std::string& placement) {
       if (!pass) return false;
     }
   }
-  if (ScriptedAds::Serving(ScriptedAds::Kind::Interstitial)) return ScriptedAds::Ready(ScriptedAds::Kind::Interstitial);
   return QZSDK::IsInterstitialReady(placement);
 }
 

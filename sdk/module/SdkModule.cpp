@@ -190,6 +190,34 @@ void RegisterSdkModule(Platform::Host& host) {
         else
           throw std::invalid_argument("'kind' must be rewarded, interstitial, banner or hide_banner");
       });
+  host.scenario().Register(
+      "ad_next",
+      "script how the next ad of a kind ends, whichever source serves it: {\"kind\": rewarded|interstitial, "
+      "\"outcome\": rewarded|failed|unavailable, \"delay\"?: seconds on screen} (unavailable: the mediation network "
+      "has none until the next ad_next of that kind)",
+      [](const json& step) {
+        std::string kind = step.value("kind", "");
+        if (kind != "rewarded" && kind != "interstitial")
+          throw std::invalid_argument("ad_next needs 'kind': \"rewarded\" or \"interstitial\"");
+        std::string outcome = step.contains("outcome") && step["outcome"].is_string() ? step["outcome"] : "";
+        NextAdOutcome o;
+        if (outcome == "rewarded")
+          o = NextAdOutcome::Rewarded;
+        else if (outcome == "failed")
+          o = NextAdOutcome::Failed;
+        else if (outcome == "unavailable")
+          o = NextAdOutcome::Unavailable;
+        else
+          throw std::invalid_argument("ad_next needs 'outcome': \"rewarded\", \"failed\" or \"unavailable\"");
+        double delay = -1;
+        if (step.contains("delay")) {
+          if (!step["delay"].is_number() || !(step["delay"].get<double>() >= 0) || step["delay"].get<double>() > 3600)
+            throw std::invalid_argument("ad_next: 'delay' must be seconds from 0 to 3600");
+          delay = step["delay"].get<double>();
+        }
+        ScriptNextAd(kind == "rewarded", o, delay);
+        Platform::EventsFile::Write("ad_next", {{"kind", kind}, {"outcome", outcome}, {"delay", delay}});
+      });
   host.scenario().Register("deep_link", "a deep link opens the app: {\"data\"}", [](const json& step) {
     if (!step.contains("data") || !step["data"].is_string()) throw std::invalid_argument("needs a text 'data'");
     Platform::StandIns::AttributionSdk::OpenDeepLink(step["data"].get<std::string>());

@@ -3,7 +3,6 @@
 #include "ui/main/MainSceneManager.h"
 
 #include "app/core/ApplicationManager.h"
-#include "app/core/ScriptedAds.h"
 #include "platform/host/EventsFile.h"
 #include "platform/input/Input.h"
 #include "sdk/facade/QZSDK.h"
@@ -70,10 +69,7 @@ bool MainSceneManager::ShowInterstitial(const std::string& placement) {
   if (!ApplicationManager::CanWatchInterstitial(placement)) return false;
   if (AUIManager* ui = m_uiManager.get()) ui->OpenProcessingPopup(kLoadingAd);
   EventsFile::Write("ad_request", {{"kind", "interstitial"}, {"placement", placement}});
-  if (ScriptedAds::Serving(ScriptedAds::Kind::Interstitial))
-    StartRoutine(AnswerScripted(ScriptedAds::Kind::Interstitial, placement));
-  else
-    QZSDK::ShowInterstitial(placement);
+  QZSDK::ShowInterstitial(placement);
   return true;
 }
 
@@ -85,22 +81,8 @@ bool MainSceneManager::ShowRewardedVideo(std::function<void(RewardedVideoEvent)>
   if (auto replaced = std::exchange(m_rewardedAdCallback, std::move(adEvent))) replaced(RewardedVideoEvent::Failed);
   if (AUIManager* ui = m_uiManager.get()) ui->OpenProcessingPopup(kLoadingAd);
   EventsFile::Write("ad_request", {{"kind", "rewarded"}, {"placement", placement}});
-  if (ScriptedAds::Serving(ScriptedAds::Kind::Rewarded))
-    StartRoutine(AnswerScripted(ScriptedAds::Kind::Rewarded, placement));
-  else
-    QZSDK::ShowRewarded(placement);
+  QZSDK::ShowRewarded(placement);
   return true;
-}
-
-// With no ad mechanism in the SDK the show is answered as scripted, through the facade's
-// own outcome events; the answer dies with the scene that asked.
-Routine MainSceneManager::AnswerScripted(ScriptedAds::Kind kind, std::string placement) {
-  ScriptedAds::Answer a = ScriptedAds::Take(kind, placement);
-  if (a.delay > 0)
-    co_await Wait::RealSeconds(a.delay);
-  else
-    co_await Wait::NextFrame();
-  ScriptedAds::Raise(kind, a.outcome);
 }
 
 void MainSceneManager::OnInterstitialClosed() {

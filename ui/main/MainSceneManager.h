@@ -5,10 +5,8 @@
 #include <string>
 
 #include "app/core/ASceneManager.h"
-#include "app/core/ScriptedAds.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
-#include "platform/runtime/Routine.h"
 #include "sdk/facade/AdTypes.h"
 
 namespace Nubra {
@@ -50,7 +48,6 @@ class MainSceneManager : public ASceneManager {
   void InitMainPanel();
   void OnInterstitialClosed();
   void OnRewardedOutcome(RewardedVideoEvent outcome);
-  Platform::Routine AnswerScripted(ScriptedAds::Kind kind, std::string placement);
 
   std::function<void(RewardedVideoEvent)> m_rewardedAdCallback;
   Platform::ScopedSubscription m_configInitialized;

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "app/core/ApplicationManager.h"
-#include "app/core/ScriptedAds.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
 #include "gameplay/flow/LevelGaugeProgression.h"
@@ -233,26 +232,6 @@ json PanelsSnapshot(World& world) {
 
 void RegisterPanelsModule(Host& host) {
   RegisterPanelTypes(host.types());
-  host.scenario().Register(
-      "ad_next",
-      "script the next advertisement: {\"kind\": rewarded|interstitial, \"outcome\": rewarded|failed|unavailable, "
-      "\"delay\"?: seconds} (unavailable: not ready until the next ad_next of that kind)",
-      [](const json& s) {
-        std::string kind = s.value("kind", "");
-        if (kind != "rewarded" && kind != "interstitial")
-          throw std::invalid_argument("ad_next needs 'kind': \"rewarded\" or \"interstitial\"");
-        ScriptedAds::Answer a;
-        if (!s.contains("outcome") || !s["outcome"].is_string() ||
-            !ScriptedAds::ParseOutcome(s["outcome"].get<std::string>(), a.outcome))
-          throw std::invalid_argument("ad_next needs 'outcome': \"rewarded\", \"failed\" or \"unavailable\"");
-        if (s.contains("delay")) {
-          if (!s["delay"].is_number() || s["delay"].get<double>() < 0)
-            throw std::invalid_argument("ad_next: 'delay' must be a non-negative number of seconds");
-          a.delay = s["delay"].get<float>();
-        }
-        ScriptedAds::Next(kind == "rewarded" ? ScriptedAds::Kind::Rewarded : ScriptedAds::Kind::Interstitial, a);
-        // The availability poll sees the change at its next check.
-      });
   host.AddSnapshot("panels", [&host] { return PanelsSnapshot(host.world()); });
 }
 

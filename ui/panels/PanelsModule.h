@@ -1,7 +1,7 @@
 #pragma once
-// The menu, play and end-of-level screens: their component types, the scenario step
-// "ad_next" that scripts the next advertisement's answer, and the "panels" snapshot
-// (balance, upgrades, keys, progression and what the end-of-level screens show).
+// The menu, play and end-of-level screens: their component types and the "panels"
+// snapshot (balance, upgrades, keys, progression and what the end-of-level screens show).
+// Their ads are scripted with the SDK module's step "ad_next".
 namespace Platform {
 class Host;
 class TypeRegistry;

@@ -44,6 +44,8 @@ TEST(AdsRunnerTest, FiveLevelsServeInterstitialsRewardedVideosAndBannersFromBoth
     script.push_back({{"at", t + 0.3}, {"do", "level_won"}});
     script.push_back({{"at", t + 0.5}, {"do", "ad_show"}, {"kind", "interstitial"}, {"placement", "I_end_game"}});
     // A rewarded video after the third and the fifth level: the next opportunity skips.
+    // The first one is scripted to fail to display.
+    if (level == 2) script.push_back({{"at", t + 2.0}, {"do", "ad_next"}, {"kind", "rewarded"}, {"outcome", "failed"}});
     if (level == 2 || level == 4)
       script.push_back(
           {{"at", t + 2.5}, {"do", "ad_show"}, {"kind", "rewarded"}, {"placement", "RV_WinPanel_GaugeMultiplyReward"}});
@@ -73,12 +75,13 @@ TEST(AdsRunnerTest, FiveLevelsServeInterstitialsRewardedVideosAndBannersFromBoth
     if (e["kind"] == "banner") banners.push_back(source);
   }
   EXPECT_EQ(interstitials, (std::vector<std::string>{"mediation", "mediation", "crosspromo"}));
-  EXPECT_EQ(rewarded, (std::vector<std::string>{"mediation", "crosspromo"}));
+  // The scripted failure counts as a mediation turn: the next video is cross-promotion's.
+  EXPECT_EQ(rewarded, (std::vector<std::string>{"none", "crosspromo"}));
 
-  // Every rewarded video paid once.
+  // Every rewarded video paid once; the failed one told its screen so.
   std::vector<std::string> rewards;
   for (auto& e : OfType(events, "ad_reward")) rewards.push_back(e["outcome"]);
-  EXPECT_EQ(rewards, (std::vector<std::string>{"Rewarded", "Rewarded"}));
+  EXPECT_EQ(rewards, (std::vector<std::string>{"Failed", "Rewarded"}));
 
   // The banner rotated between the two sources.
   ASSERT_GE(banners.size(), 4u) << ::testing::PrintToString(banners);
@@ -97,9 +100,9 @@ TEST(AdsRunnerTest, FiveLevelsServeInterstitialsRewardedVideosAndBannersFromBoth
       EXPECT_EQ(e["parameters"]["ad_platform"], "appLovinMAX");
     }
   }
-  EXPECT_EQ(displays, 5);
+  EXPECT_EQ(displays, 4);
   int mediationBanners = static_cast<int>(std::count(banners.begin(), banners.end(), "mediation"));
-  EXPECT_EQ(impressions, 3 + mediationBanners) << "two interstitials, a video and each mediation banner";
+  EXPECT_EQ(impressions, 2 + mediationBanners) << "two interstitials and each mediation banner";
   json end;
   for (auto& e : OfType(events, "snapshot"))
     if (e.value("label", "") == "end") end = e;
