@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the play screen's UI templates under data/templates/ui/hud/: the HUD canvas and
+"""Writes the play screen's UI templates under data/templates/ui/hud/: the HUD layer and
 one template per widget (kill counter, stars, fever gauge, key slots, versus gauge, kill
 gauge, money bill), so panels can nest the widgets they need. Run again after a change.
 
@@ -198,7 +198,9 @@ def money_bill():
                              {"type": "MoneyBill", "m_speedCurve": curve, "m_animationLength": 0.8}])
 
 
-def hud_canvas():
+def hud_layer():
+    """The gauges of play as one layer for the game panel's HUD mount (it draws in the
+    panel's canvas; its own group fades it and never takes a press)."""
     widgets = [
         {"template": "ui/hud/key_slots", "name": "Keys"},
         {"template": "ui/hud/kill_counter", "name": "KillCounter"},
@@ -208,13 +210,12 @@ def hud_canvas():
         {"template": "ui/hud/fever_gauge", "name": "FeverGauge"},
         obj("Bills", [stretch()]),
     ]
-    hud = {"type": "HudCanvas", "m_canvas": ref(""), "m_group": ref(""), "m_killCounter": ref("KillCounter"),
+    hud = {"type": "HudCanvas", "m_group": ref(""), "m_killCounter": ref("KillCounter"),
            "m_stars": ref("Stars"), "m_feverGauge": ref("FeverGauge"), "m_moneyCounter": ref("Money"),
            "m_moneyIcon": ref("Money/Coin"), "m_billLayer": ref("Bills"),
            "m_hudKeys": [ref(f"Keys/Slot {i}") for i in range(3)], "m_vsGauge": ref("Versus")}
-    return obj("HUD", [stretch(), {"type": "Canvas", "m_sortOrder": 5},
-                       {"type": "CanvasScaler", "m_referenceResolution": [720, 1280], "m_matchWidthOrHeight": 0.5},
-                       {"type": "CanvasGroup", "m_blocksRaycasts": False, "m_interactable": False}, hud], widgets)
+    return obj("HUD", [stretch(), {"type": "CanvasGroup", "m_blocksRaycasts": False, "m_interactable": False}, hud],
+               widgets)
 
 
 def write(name, tree):
@@ -233,7 +234,7 @@ def main():
     write("vs_gauge", vs_gauge())
     write("kill_gauge", kill_gauge())
     write("money_bill", money_bill())
-    write("hud_canvas", hud_canvas())
+    write("hud_layer", hud_layer())
     print("wrote the HUD templates under", os.path.normpath(OUT))
 
 

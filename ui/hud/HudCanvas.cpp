@@ -75,6 +75,26 @@ void HudCanvas::OnStart() {
   }
   GameManager* gm = GameManager::Instance();
   SetShown(gm && gm->gameState() == GameState::InGame, true);
+  // Made after its level started (the game panel opens as play starts): catch up.
+  if (gm && gm->level() && gm->level()->wasStarted) Sync();
+}
+
+void HudCanvas::OnEnable() {
+  GameManager* gm = GameManager::Instance();
+  if (gm && gm->level() && gm->level()->wasStarted) Sync();
+}
+
+void HudCanvas::Sync() {
+  GameManager* gm = GameManager::Instance();
+  Level* l = gm ? gm->level() : nullptr;
+  if (!l) return;
+  if (m_levelShown != l) {
+    OnLevelStart();
+    return;
+  }
+  m_money = uint64_t(std::max(0, l->softCurrencyCollected));
+  if (CurrencyCounter* c = m_moneyCounter.get()) c->SetCurrencyInstant(double(m_money), "0");
+  ShowKeys(ApplicationManager::datas().keyCount() + l->keyCollected, true);
 }
 
 void HudCanvas::OnDestroy() {
@@ -120,15 +140,22 @@ void HudCanvas::SetShown(bool shown, bool instant) {
 }
 
 void HudCanvas::OnLevelStart() {
-  m_money = 0;
-  if (CurrencyCounter* c = m_moneyCounter.get()) c->SetCurrencyInstant(0, "0");
+  Level* level = CurrentLevel();
+  m_levelShown = level;
+  m_money = level ? uint64_t(std::max(0, level->softCurrencyCollected)) : 0;
+  if (CurrencyCounter* c = m_moneyCounter.get()) c->SetCurrencyInstant(double(m_money), "0");
   if (CircularFeverGauge* f = m_feverGauge.get()) f->ResetAll();
   for (auto& k : m_hudKeys)
     if (k) k->ResetAll();
-  ShowKeys(ApplicationManager::datas().keyCount(), true);
+  ShowKeys(ApplicationManager::datas().keyCount() + (level ? level->keyCollected : 0), true);
   m_opponentScore = 0;
   m_opponentTimer = Random::Range(m_opponentKillInterval.x, m_opponentKillInterval.y);
-  if (VsPlayerGauge* vs = m_vsGauge.get()) vs->Init(ApplicationManager::datas().playerName());
+  if (VsPlayerGauge* vs = m_vsGauge.get()) {
+    const std::string& name = ApplicationManager::datas().playerName();
+    vs->Init(name.empty() ? "YOU" : name);
+    if (level && level->peopleKilled > 0)
+      vs->UpdateValues(0, level->peopleKilled, level->peopleKilled, level->peopleKilled);
+  }
   for (auto& b : m_pool)
     if (b) b->sceneObject().SetActive(false);
 }

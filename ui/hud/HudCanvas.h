@@ -1,8 +1,9 @@
 #pragma once
 // The play screen's gauges over the city: kill counter, wanted stars, fever gauge, the
 // level's money with the bills flying into it, the key slots and the versus gauge
-// against a generated opponent. It shows while a level is played and hides when play
-// stops; it never takes a press (the whole screen steers the car).
+// against a generated opponent. It lives in the game panel's HUD mount (or a canvas of
+// its own), shows while a level is played and fades when play stops; it never takes a
+// press (the whole screen steers the car).
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -57,6 +58,7 @@ class HudCanvas : public Platform::Component {
   static bool ProjectToScreen(Platform::Vector3 world, Platform::Vector2& screen);
 
   void OnStart() override;
+  void OnEnable() override;
   void OnFrame() override;
   void OnDestroy() override;
 
@@ -72,10 +74,14 @@ class HudCanvas : public Platform::Component {
   void OnKill();
   MoneyBill* TakeBill();
   void ShowKeys(int count, bool instant);
+  // Shown again mid-level (its panel opened after the level started): the level's money,
+  // the keys held and found, and an opponent for this level.
+  void Sync();
 
   bool m_shown = true;
   uint64_t m_money = 0;
   int m_opponentScore = 0;
+  const void* m_levelShown = nullptr;  // the level the versus gauge and counters were set up for
   float m_opponentTimer = 0;
   std::vector<Platform::Ref<MoneyBill>> m_pool;
   Platform::Tween m_fade, m_keyDelay;
