@@ -150,7 +150,8 @@ def game_panel():
         "m_tutorialFade": ref("Hint"), "m_showTutorialOnShowPanel": True, "m_showTutorialDelay": 1.0,
         "m_timeWithoutInputToTutorial": 4.0, "m_levelText": ref("Top/Level/Label"), "m_hudMount": ref("Hud"),
         "m_homeBtn": ref("Corner/HomeButton"), "m_changeCamButton": ref("Corner/CameraButton")}], [
-        node("Hud", [stretch()]),
+        {"template": "ui/hud/hud_layer", "name": "Hud"} if os.path.exists(os.path.join(TEMPLATES, "hud", "hud_layer.json"))
+        else node("Hud", [stretch()]),
         block("Top", "Top", rect((0.5, 1), (0, -290), (220, 54), (0.5, 1)), (0, 400), [
             node("Back", [stretch(), image("pill", NAVY_DARK, 1)]),
             label("Level", "LEVEL 1", 32, stretch((-20, 0)), WHITE, shadow=3),
