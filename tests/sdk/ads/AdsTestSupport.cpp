@@ -72,7 +72,7 @@ void AdsTest::Network(const nlohmann::json& settings) {
   MediationNetwork::Configure(MediationSettings::Parse(settings, "test", MediationNetwork::settings()));
 }
 
-void AdsTest::Boot(const std::map<std::string, std::string>& remote) {
+void AdsTest::Boot(const std::map<std::string, std::string>& remote, bool withAdapter) {
   // A fresh SDK process has no subscribers on the facade's events.
   m_facade.clear();
   auto record = [this](const char* what) { return [this, what] { outcomes.push_back(what); }; };
@@ -94,6 +94,7 @@ void AdsTest::Boot(const std::map<std::string, std::string>& remote) {
   Core::RegisterService<Assets::AssetsService, Assets::IAssetsService>(Assets::AssetsService::FullName);
   Core::RegisterService<CrossPromo::CrossPromoService>(CrossPromo::CrossPromoService::TypeName);
   RegisterSdkParts();
+  if (!withAdapter) QZSDK::mediationProvider = nullptr;
   Core::Config().Load(
       {{"CrossPromo",
         {{"waterfallsSource", "Vantor.CrossPromo.Lumo.LumoWaterfallSource"}, {"maximumConcurrentDownloads", 3}}},
@@ -106,7 +107,7 @@ void AdsTest::Boot(const std::map<std::string, std::string>& remote) {
   QZSDK::StartQZSDK();
   Step(3);
   ASSERT_TRUE(QZSDK::initializationComplete);
-  ASSERT_NE(adapter(), nullptr);
+  ASSERT_EQ(adapter() != nullptr, withAdapter);
 }
 
 bool AdsTest::CrossPromoReady() {

@@ -27,7 +27,8 @@ class AdsTest : public SdkTest {
   // Remote values, the service host with every consent granted and the cross-promotion
   // service, then the SDK up to its ad initialisation with the queues and media of the
   // ad server prewarmed.
-  void Boot(const std::map<std::string, std::string>& remote = {});
+  // Without `withAdapter` the registration gives no mediation adapter.
+  void Boot(const std::map<std::string, std::string>& remote = {}, bool withAdapter = true);
   // Frames with a short real pause each until `done` holds; false after `limit` s.
   bool FramesUntil(const std::function<bool()>& done, double limit = 20.0);
   bool CrossPromoReady();

@@ -112,6 +112,26 @@ TEST_F(InterstitialTest, ACrossPromotionAdThatNeverAnswersFailsAfterFiveSeconds)
   EXPECT_EQ(outcomes, std::vector<std::string>{"interstitial fail"});
 }
 
+TEST_F(InterstitialTest, WithoutAMediationAdapterCrossPromotionOutcomesStillReachTheGame) {
+  // A registration without an adapter (a storefront that has none).
+  Boot({{"LumoInterstitialInterval", "0"}, {"LumoRewardedInterval", "0"}}, false);
+  EXPECT_TRUE(QZSDK::IsRewardedReady("RV_FreeUpgrade")) << "without an adapter a held ad counts";
+  QZSDK::ShowInterstitial("I_end_game");
+  Step();
+  Native(Kind::Interstitial, "shown");
+  Step(2);
+  Native(Kind::Interstitial, "hidden");
+  Step(3);
+  QZSDK::ShowRewarded("RV_FreeUpgrade");
+  Step();
+  Native(Kind::Rewarded, "shown");
+  Step(2);
+  Native(Kind::Rewarded, "hidden", "true");
+  Step(3);
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{"interstitial display", "interstitial close", "video display", "video success"}));
+}
+
 class RewardedTest : public AdsTest {};
 
 TEST_F(RewardedTest, WithAnAdapterReadinessIsTheAdaptersEvenWhenACrossPromotionAdIsHeld) {
