@@ -138,6 +138,12 @@ void BannerMechanism::FullscreenAdShowed() {
 }
 
 void BannerMechanism::AfterFullscreenAd() {
+  // The ad that ended has left the screen by now; another one may still cover it (a second
+  // request made while the first was up), and the banner waits for that one's end.
+  QZSDK* sdk = QZSDK::wasDestroyed ? nullptr : QZSDK::Instance();
+  if (sdk && ((sdk->interstitialMechanism && sdk->interstitialMechanism->IsOnScreen()) ||
+              (sdk->rewardedMechanism && sdk->rewardedMechanism->IsOnScreen())))
+    return;
   m_interstitialOnScreen = false;
   if (m_bannerShouldBeShowed && !m_bannerOnScreen) ShowBanner();
 }

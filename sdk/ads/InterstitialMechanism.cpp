@@ -58,6 +58,12 @@ bool InterstitialMechanism::IsInterstitialReady(const std::string& placement) {
   return TakeCpInterstitial();
 }
 
+bool InterstitialMechanism::IsOnScreen() const {
+  if (m_cpState != CpState::Held) return true;
+  IAdsProvider* p = m_adsProvider.get();
+  return p && p->IsInterstitialShowed();
+}
+
 void InterstitialMechanism::StartCachingInterstitial() {
   if (IAdsProvider* p = m_adsProvider.get()) p->StartCachingInterstitial();
 }

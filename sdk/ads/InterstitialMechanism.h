@@ -34,6 +34,7 @@ class InterstitialMechanism : public Platform::Component, public IInterstitialMe
   bool IsInterstitialReady(const std::string& placement) override;
   void ShowInterstitial(const std::string& placement) override;
   void StartCachingInterstitial();
+  bool IsOnScreen() const override;
 
   int32_t normalAdsCounter() const { return m_normalAdsCounter; }
   int32_t cpInterstitialInterval() const { return m_cpInterstitialInterval; }

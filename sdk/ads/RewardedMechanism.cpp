@@ -77,6 +77,12 @@ bool RewardedMechanism::IsRewardedShowed() {
   return p && p->IsVideoShowed();
 }
 
+bool RewardedMechanism::IsOnScreen() const {
+  if (m_cpState != CpState::Held) return true;
+  IAdsProvider* p = m_adsProvider.get();
+  return p && p->IsVideoShowed();
+}
+
 bool RewardedMechanism::LoadCpRewarded() {
   if (m_cpRewardedInterval < 0) return false;
   if (m_cpRewarded) return true;

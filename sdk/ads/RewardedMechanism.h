@@ -34,6 +34,7 @@ class RewardedMechanism : public Platform::Component, public IRewardedMechanism 
   bool IsRewardedReady(const std::string& placement) override;
   bool WillShowRewarded(const std::string& placement) override;
   bool IsRewardedShowed();
+  bool IsOnScreen() const override;
   void ShowRewarded(const std::string& placement) override;
 
   int32_t normalAdsCounter() const { return m_normalAdsCounter; }

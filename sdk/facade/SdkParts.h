@@ -25,6 +25,8 @@ class IInterstitialMechanism {
   virtual void ShowInterstitial(const std::string& placement) = 0;
   // The mediation adapter, handed over once at ad initialisation; later ones are ignored.
   virtual void SetAdsProvider(IAdsProvider*) {}
+  // An interstitial of either source covers the screen now.
+  virtual bool IsOnScreen() const { return false; }
 };
 
 class IRewardedMechanism {
@@ -42,6 +44,8 @@ class IRewardedMechanism {
   // Whether a show request now would put an ad on screen: the readiness answer, or a
   // cross-promotion ad the request would fall back to. The facade covers the banner then.
   virtual bool WillShowRewarded(const std::string& placement) { return IsRewardedReady(placement); }
+  // A rewarded ad of either source covers the screen now.
+  virtual bool IsOnScreen() const { return false; }
 };
 
 class IBannerMechanism {
@@ -96,6 +100,8 @@ class IAdsProvider {
   virtual void HideBanner() = 0;
 
   bool IsRewardedShowed() { return IsVideoShowed(); }
+  // An interstitial is on screen (from its show until it is hidden or failed).
+  virtual bool IsInterstitialShowed() { return false; }
 };
 
 // Analytics back end (events with typed parameters, user properties, notifications).

@@ -38,6 +38,7 @@ class AppLovinProvider : public Platform::Component, public IAdsProvider {
   void ShowVideo(const std::string& placement) override;
   void ShowBanner() override;
   void HideBanner() override;
+  bool IsInterstitialShowed() override { return m_isAdShow; }
 
   // Properties.
   bool IsProviderEnable() const { return m_isProviderEnable; }

@@ -114,6 +114,24 @@ TEST_F(BannerTest, FullScreenAdsHideTheBannerAndOnlyTheGamesHideKeepsItAway) {
   }
 }
 
+TEST_F(BannerTest, AFullScreenAdThatEndsUnderAnotherLeavesTheBannerHiddenUntilTheLastEnds) {
+  Network({{"showSeconds", 2.0}});
+  Boot();
+  QZSDK::ShowBanner();
+  ASSERT_TRUE(FramesUntil([] { return QZSDK::IsInterstitialReady("I_end_game") && QZSDK::IsRewardedReady("RV"); }, 5));
+  QZSDK::ShowInterstitial("I_end_game");
+  Step(2);
+  // A video asked for while the interstitial is up: the network cannot show it and it fails.
+  QZSDK::ShowRewarded("RV_FreeUpgrade");
+  Step(3);
+  ASSERT_EQ(outcomes.back(), "video fail");
+  EXPECT_FALSE(MediationNetwork::bannerVisible()) << "the interstitial still covers the screen";
+  EXPECT_TRUE(banner().interstitialOnScreen());
+  ASSERT_TRUE(FramesUntil([&] { return outcomes.back() == "interstitial close"; }, 5));
+  Step(2);
+  EXPECT_TRUE(MediationNetwork::bannerVisible()) << "back after the last one";
+}
+
 TEST_F(BannerTest, ABannerBeforeAdInitialisationIsRefused) {
   StartHost({});  // no consent answer yet: ads wait
   QZSDK::StartQZSDK();
