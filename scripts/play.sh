@@ -10,10 +10,27 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target nubra nubra-adserver
 args=("$@")
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-  # No screen: the headless demo starts the first level, drives the car along a boulevard
-  # across several cells of the streamed city and prints the level summary.
-  args=(--headless --script data/gameplay/city_demo_scenario.json)
-  exec ./build/release/bin/nubra "${args[@]}"
+  # No screen: the headless demo plays the game loop through the screens (a level lost and
+  # retried, lost and left, then won and paid with the multiplier; upgrades in between) and
+  # prints the summary: money, upgrades and progression, then the whole final state.
+  save=$(mktemp -d)
+  trap 'rm -rf "$save"' EXIT
+  ./build/release/bin/nubra --headless --seconds 70 --seed 3 --save-dir "$save" \
+    --script data/gameplay/loop_demo_scenario.json > "$save/summary.json"
+  if command -v python3 > /dev/null; then
+    python3 - "$save/summary.json" <<'PY'
+import json, sys
+text = open(sys.argv[1]).read()
+state = json.loads(text[text.index("\n{") + 1:] if not text.startswith("{") else text)
+p = state["panels"]
+print("Game loop demo: money %d, upgrades weapon %d / armour %d / earnings %d, levels done %d (progression %d), games %d, keys %d"
+      % (p["money"], p["upgrades"]["weapon"], p["upgrades"]["armour"], p["upgrades"]["moneyEarning"],
+         p["totalLevelDone"], p["levelProgression"], p["totalGameDone"], p["keys"]))
+PY
+  else
+    cat "$save/summary.json"
+  fi
+  exit 0
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   portfile=$(mktemp)

@@ -21,17 +21,18 @@ UPGRADES = [("Weapon", "WEAPON", "icon_weapon", [0.95, 0.35, 0.3, 1]),
 def upgrade_card(i, key, title, icon, accent):
     p = "Fade/Upgrades/" + key
     card = p + "/Card"
+    buy, video = "Upgrade%s_Buy" % key, "Upgrade%s_Video" % key
     return node(key, [rect((0.5, 0.5), ((i - 1) * 226, 0), (212, 268)),
                       {"type": "UpgradeContainer", "m_upgradeType": i, "m_upgradeValueTMP": ref(card + "/Value/Label"),
-                       "m_cardParent": ref(card), "m_classicBtn": ref(p + "/Buy"), "m_classicBtnGFX": ref(card + "/Up"),
-                       "m_rvBtn": ref(p + "/Video"), "m_rvBtnGFX": ref(card + "/Free"), "m_maxReachedGO": ref(card + "/Max"),
+                       "m_cardParent": ref(card), "m_classicBtn": ref(p + "/" + buy), "m_classicBtnGFX": ref(card + "/Up"),
+                       "m_rvBtn": ref(p + "/" + video), "m_rvBtnGFX": ref(card + "/Free"), "m_maxReachedGO": ref(card + "/Max"),
                        "m_notEnoughGO": ref(card + "/Price"), "m_notEnoughPriceTxt": ref(card + "/Price/Amount"),
                        "m_enableBounceLoop": True}], [
         node("Card", [rect((0.5, 1), (0, 0), (212, 200), (0.5, 1))], panel_back(color=NAVY) + [
             node("Stripe", [rect((0.5, 1), (0, -8), (196, 44), (0.5, 1)), image("pill", accent, 1)]),
             label("Title", title, 28, rect((0.5, 1), (0, -8), (190, 44), (0.5, 1)), shadow=2),
             node("Icon", [rect((0.5, 0.5), (-44, -12), (84, 84)), image(icon, WHITE, preserve=True)]),
-            label("Value", "x1", 46, rect((0.5, 0.5), (46, -12), (110, 70)), GOLD, auto=True),
+            label("Value", "x1", 46, rect((0.5, 0.5), (46, -12), (110, 70)), GOLD, shadow=0, auto=True),
             node("Up", [rect((1, 1), (-8, -58), (40, 40), (1, 1)), image("circle", GREEN)],
                  [label("Arrow", "+", 34, stretch(), shadow=2)]),
             node("Free", [rect((1, 1), (-6, -58), (70, 34), (1, 1)), image("pill", PINK, 1)],
@@ -42,9 +43,9 @@ def upgrade_card(i, key, title, icon, accent):
                 node("Coin", [rect((0, 0.5), (30, 0), (30, 30)), image("icon_coin", WHITE, preserve=True)]),
                 node("Amount", [stretch((-60, 0), (18, 0)), text("50", 28, [1, 1, 1, 0.85], 3)])], active=False),
         ]),
-        button("Buy", p + "/Buy", rect((0.5, 0), (0, 0), (196, 78), (0.5, 0)), GREEN, "50", "icon_coin", font=40,
+        button(buy, p + "/" + buy, rect((0.5, 0), (0, 0), (196, 78), (0.5, 0)), GREEN, "50", "icon_coin", font=40,
                icon_size=50, extra={"m_playPSOnClick": False}),
-        button("Video", p + "/Video", rect((0.5, 0), (0, 0), (196, 78), (0.5, 0)), PINK, "FREE", "icon_video",
+        button(video, p + "/" + video, rect((0.5, 0), (0, 0), (196, 78), (0.5, 0)), PINK, "FREE", "icon_video",
                font=36, icon_size=52, ad=True, active=False),
     ])
 

@@ -1,5 +1,6 @@
 #include "ui/panels/ItemUnlockGauge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -14,9 +15,32 @@ namespace Nubra {
 using namespace Platform;
 
 std::string ItemUnlockGauge::PercentText(float fill) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g%%", double(fill * 100.0f));
-  return buf;
+  // The float's general form: at most 7 significant digits, the rest cut (not rounded).
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.9f", double(fill * 100.0f));
+  std::string s = buf, out;
+  int significant = 0;
+  bool started = false, point = false;
+  for (char ch : s) {
+    if (ch == '.') {
+      point = true;
+      out += ch;
+      continue;
+    }
+    if (ch == '-') {
+      out += ch;
+      continue;
+    }
+    if (ch != '0') started = true;
+    if (started) ++significant;
+    out += significant > 7 ? (point ? '\0' : '0') : ch;
+  }
+  out.erase(std::find(out.begin(), out.end(), '\0'), out.end());
+  if (out.find('.') != std::string::npos) {
+    while (!out.empty() && out.back() == '0') out.pop_back();
+    if (!out.empty() && out.back() == '.') out.pop_back();
+  }
+  return out + "%";
 }
 
 void ItemUnlockGauge::SetCover(float fill) {
