@@ -3,6 +3,7 @@
 #include "app/core/ApplicationManager.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/tween/Tweens.h"
+#include "ui/audio/GameSounds.h"
 #include "ui/widgets/PushButton.h"
 
 namespace Nubra {
@@ -108,6 +109,7 @@ void RewardGaugeMultiplier::UpdateIndex() {
   if (index >= 0 && size_t(index) < m_multiplierValueArray.size())
     currentMultiplier = m_multiplierValueArray[size_t(index)];
   BounceMultiplier(index);
+  if (m_isLooping) GameSounds::PlayCue(SoundCue::Needle);
   if (onMultiplierUpdateAction) onMultiplierUpdateAction();
 }
 

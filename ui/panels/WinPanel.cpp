@@ -9,6 +9,7 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/host/EventsFile.h"
 #include "platform/runtime/Time.h"
+#include "ui/audio/GameSounds.h"
 #include "ui/framework/AUIManager.h"
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneManager.h"
@@ -371,8 +372,14 @@ Routine WinPanel::CollectSequence(int amount, Ref<PushButton> button, const char
   Pay(amount, source, multiplier);
   if (PushButton* b = button.get())
     if (ParticleSystem* ps = b->ParticleSystem()) ps->Play();
+  float tick = 0;
   while (t > 0) {
     t -= Time::deltaTime();
+    // The count ticks about fifteen times a second.
+    if ((tick -= Time::deltaTime()) <= 0) {
+      tick = 1.0f / 15.0f;
+      GameSounds::PlayCue(SoundCue::PayoutTick);
+    }
     double shown = timer > 0 ? std::nearbyint(double(amount) * double(std::max(0.0f, t)) / double(timer)) : 0;
     if (shown >= 0) {
       if (PushButton* b = button.get()) b->SetText(FloatText(shown));
@@ -395,6 +402,7 @@ Routine WinPanel::NoThanksSequence(int amount) {
   co_await Wait::Seconds(0.2);
   Pay(amount, "win_no_thanks", 1);
   if (CurrencyCounter* money = m_currencyGainCounterDisplay.get()) money->UpdateDisplay(0, -1, "0");
+  GameSounds::PlayCue(SoundCue::PayoutTick);
   co_await Wait::Seconds(UI().defaultCounterGainTimer);
   co_await Wait::Seconds(0.6);
   OpenNextPanel();

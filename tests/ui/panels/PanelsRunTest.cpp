@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "platform/render/GLContext.h"
 #include "tests/support/HostRun.h"
@@ -108,6 +109,12 @@ TEST(PanelsRun, TheDemoLoopPlaysThroughTheScreensAndSavesWhatItPaid) {
   // The item gauge stepped once per counted game; the win summary showed each time.
   EXPECT_EQ(OfType(events, "gauge_step").size(), 2u);
   EXPECT_EQ(OfType(events, "win_summary_shown").size(), 2u);
+  // The needle ticks as it crosses its zones and the payout count ticks, on the effects group.
+  std::map<std::string, int> clips;
+  for (auto& a : OfType(events, "audio"))
+    if (a.value("group", "") == "Sfx") ++clips[a.value("clip", "")];
+  EXPECT_GT(clips["audio/sfx/needle_tick.wav"], 0);
+  EXPECT_GT(clips["audio/sfx/payout_tick.wav"], 10);
   // The saved data after the run.
   auto summaries = OfType(events, "summary");
   ASSERT_EQ(summaries.size(), 1u);
