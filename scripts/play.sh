@@ -15,7 +15,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
   # prints the summary: money, upgrades and progression, then the whole final state.
   save=$(mktemp -d)
   trap 'rm -rf "$save"' EXIT
-  ./build/release/bin/nubra --headless --seconds 70 --seed 3 --save-dir "$save" \
+  ./build/release/bin/nubra --headless --seconds 71 --seed 3 --save-dir "$save" \
     --script data/gameplay/loop_demo_scenario.json > "$save/summary.json"
   if command -v python3 > /dev/null; then
     python3 - "$save/summary.json" <<'PY'

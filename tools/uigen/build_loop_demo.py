@@ -50,13 +50,13 @@ t = run(t + 2.5, 12, 10, keys=2)     # run 4: won, two keys picked up on the way
 at(t + 5.0, "snapshot", label="lose 4")
 at(t + 5.1, "ad_next", kind="interstitial", outcome="rewarded", delay=0.3)
 at(t + 5.2, "click", name="LosePopup_Next")
-at(t + 9.0, "snapshot", label="win 4")
-at(t + 9.05, "ad_next", kind="rewarded", outcome="rewarded", delay=0.5)
-at(t + 9.15, "click", name="WinPanel_MultiplyRV")   # the needle over x5
-at(t + 14.0, "snapshot", label="menu after run 4")
-at(t + 14.1, "click", name="UpgradeArmour_Buy")
-at(t + 15.0, "snapshot", label="end")
-END = t + 16  # the run's --seconds
+at(t + 9.9, "snapshot", label="win 4")
+at(t + 9.95, "ad_next", kind="rewarded", outcome="rewarded", delay=0.5)
+at(t + 10.05, "click", name="WinPanel_MultiplyRV")   # the needle back over x5
+at(t + 15.0, "snapshot", label="menu after run 4")
+at(t + 15.1, "click", name="UpgradeArmour_Buy")
+at(t + 16.0, "snapshot", label="end")
+END = t + 17  # the run's --seconds
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "gameplay",
                                                         "loop_demo_scenario.json")
 with open(OUT, "w") as f:

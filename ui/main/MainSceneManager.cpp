@@ -92,7 +92,11 @@ void MainSceneManager::OnInterstitialClosed() {
 
 void MainSceneManager::OnRewardedOutcome(RewardedVideoEvent outcome) {
   if (AUIManager* ui = m_uiManager.get()) ui->CloseProcessingPopup();
-  if (auto callback = std::exchange(m_rewardedAdCallback, nullptr)) callback(outcome);
+  auto callback = std::exchange(m_rewardedAdCallback, nullptr);
+  EventsFile::Write("ad_outcome", {{"kind", "rewarded"},
+                                   {"outcome", outcome == RewardedVideoEvent::Rewarded ? "rewarded" : "failed"},
+                                   {"answered", bool(callback)}});
+  if (callback) callback(outcome);
   if (ApplicationManager::config().ads.rewardedResetsInterTimers) ApplicationManager::ResetInterstitialTimers();
 }
 

@@ -3,7 +3,6 @@
 // paid from the balance checked at purchase or for free by video, the lose popup's offers,
 // a win panel blocking every payout while its video is pending and paying nothing for a
 // reward that comes after it left, and the item gauge completing from its target.
-#include "app/core/ScriptedAds.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/UITestSupport.h"
