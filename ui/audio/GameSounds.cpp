@@ -56,6 +56,16 @@ void GameSounds::PlayCue(SoundCue cue) {
   if (GameSounds* s = w ? w->FindObjectOfType<GameSounds>() : nullptr) s->Play(cue);
 }
 
+void GameSounds::PlayCountTick() {
+  World* w = World::CurrentOrNull();
+  GameSounds* s = w ? w->FindObjectOfType<GameSounds>() : nullptr;
+  if (!s) return;
+  const double now = w->clock().realtimeSinceStartup;
+  if (now - s->m_lastTick < 0.07) return;
+  s->m_lastTick = now;
+  s->Play(SoundCue::PayoutTick);
+}
+
 AudioSource* GameSounds::Source(SoundCue cue) const {
   switch (cue) {
     case SoundCue::Crash: return m_crash.get();

@@ -38,6 +38,9 @@ class GameSounds : public Platform::Component {
 
   // Plays a cue through the scene's sounds, when the scene has them.
   static void PlayCue(SoundCue cue);
+  // The payout tick of a count-up: called at every step, heard at most every 70 ms of
+  // real time so a fast count stays a pleasant patter.
+  static void PlayCountTick();
   // The engine's pitch for a speed share (0 at rest, 1 at top speed).
   static float EnginePitch(float speedShare, float minPitch, float maxPitch);
   // Loudness of a source at a distance, fading to 0 at `silentAt`.
@@ -56,6 +59,7 @@ class GameSounds : public Platform::Component {
   void SetLoop(Platform::AudioSource* source, float volume);
   void FadeMusic(bool play);
 
+  double m_lastTick = -10;
   float m_enginePitch = 1.0f, m_lastCrash = -10, m_distanceTimer = 0, m_sirenTarget = 0, m_heliTarget = 0;
   Platform::Vector3 m_lastVelocity;
   bool m_hasVelocity = false;

@@ -106,6 +106,7 @@ void RewardGaugeMultiplier::UpdateIndex() {
   int index = ZoneIndex(m_currentRatio, m_ratioStepValuesArray);
   if (index == m_currentIndex) return;
   m_currentIndex = index;
+  GameSounds::PlayCue(SoundCue::Needle);
   if (index >= 0 && size_t(index) < m_multiplierValueArray.size())
     currentMultiplier = m_multiplierValueArray[size_t(index)];
   BounceMultiplier(index);

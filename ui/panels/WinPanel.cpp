@@ -296,6 +296,7 @@ void WinPanel::Pay(int amount, const char* source, int multiplier) {
   uint64_t total = uint64_t(std::max(0, amount));
   ApplicationManager::AddSoftCurrency(total);
   ApplicationManager::SaveGameDatas();
+  GameSounds::PlayCue(SoundCue::Coin);
   EventsFile::Write("payout", {{"source", source},
                                {"base", m_collectedCurrency},
                                {"multiplier", multiplier},

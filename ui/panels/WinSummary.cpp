@@ -7,6 +7,7 @@
 #include "gameplay/flow/Level.h"
 #include "platform/host/EventsFile.h"
 #include "platform/tween/Tweens.h"
+#include "ui/audio/GameSounds.h"
 #include "ui/framework/MoveAndFadeRectTransform.h"
 
 namespace Nubra {
@@ -38,6 +39,7 @@ void WinSummary::SetValues(Text* counter, Text* money, int max, int moneyCollect
   m_tweener = Tweens::Value<float>(
                   0.0f, float(max), duration,
                   [c, m, max, moneyCollected](float v) {
+                    GameSounds::PlayCountTick();
                     if (c) c->SetText(std::to_string(int(v)));
                     if (m) m->SetText("$" + std::to_string(max <= 0 ? 0 : int(float(moneyCollected) * v / float(max))));
                   })
@@ -58,6 +60,7 @@ void WinSummary::Play() {
     Ref<Text> t = self->m_totalText;
     self->m_tweener = Tweens::Value<float>(0.0f, float(sum), 1.5f,
                                            [t](float v) {
+                                             GameSounds::PlayCountTick();
                                              if (t) t->SetText("$" + std::to_string(int(v)));
                                            })
                           .SetLink(*self)
