@@ -103,8 +103,10 @@ void ConsentService::Deinitialize() {
   m_consentViewsInfo.reset();
   m_supportedConsentTypes = ConsentType::None;
   m_controllerSubscription.Reset();
-  m_consentStatusController.reset();
   m_consentConfigurationView.reset();
+  // Requests still waiting for the stores resume now, find the service deinitialised and
+  // end, so they release what they hold.
+  if (auto controller = std::move(m_consentStatusController)) controller->ReleaseWaiters();
   CoreService::Deinitialize();
 }
 

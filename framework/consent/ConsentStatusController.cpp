@@ -63,4 +63,8 @@ Task<bool> ConsentStatusController::SaveConsentStatuses() {
   return m_consentStatusData ? m_consentStatusData->SaveConsentStatuses() : Task<bool>::FromResult(false);
 }
 
+void ConsentStatusController::ReleaseWaiters() {
+  if (m_advertisingIdentifierStatusData) m_advertisingIdentifierStatusData->ReleaseWaiters();
+}
+
 }  // namespace Vantor::Privacy::Data

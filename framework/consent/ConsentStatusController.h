@@ -20,6 +20,9 @@ class ConsentStatusController {
   // store refuses every set; a missing store keeps nothing).
   virtual bool SetConsentStatus(ConsentType type, ConsentStatus status);
   virtual Task<bool> SaveConsentStatuses();
+  // Ends the waits for the stores' initialisation now. A coroutine suspended on a device
+  // answer that never comes would otherwise keep itself, and what it holds, alive forever.
+  void ReleaseWaiters();
 
   Platform::Event<ConsentType, ConsentStatus> ConsentStatusChanged;
 

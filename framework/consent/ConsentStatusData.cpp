@@ -41,6 +41,10 @@ PlatformAdvertisingIdentifierStatusData::PlatformAdvertisingIdentifierStatusData
 PlatformAdvertisingIdentifierStatusData::~PlatformAdvertisingIdentifierStatusData() {
   *m_alive = false;
   // Whoever waits is not left waiting for an answer nobody will take.
+  ReleaseWaiters();
+}
+
+void PlatformAdvertisingIdentifierStatusData::ReleaseWaiters() {
   if (m_request) m_request->TrySetResult(false);
 }
 

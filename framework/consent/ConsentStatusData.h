@@ -32,6 +32,8 @@ class IAdvertisingIdentifierStatusData {
   virtual Task<Unit> WaitForInitialization() = 0;
   virtual ConsentStatus GetConsentStatus() = 0;
   virtual void SetConsentStatus(ConsentStatus status) = 0;
+  // Ends every wait for the device's answer now (an answer that still comes is kept).
+  virtual void ReleaseWaiters() {}
 };
 
 // Integers in the preference store under the type's key; absent or out of range reads
@@ -68,6 +70,7 @@ class PlatformAdvertisingIdentifierStatusData : public IAdvertisingIdentifierSta
   Task<Unit> WaitForInitialization() override;
   ConsentStatus GetConsentStatus() override;
   void SetConsentStatus(ConsentStatus status) override;
+  void ReleaseWaiters() override;
   void RequestAdvertisingIdentifier();
 
  private:

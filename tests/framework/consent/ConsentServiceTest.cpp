@@ -320,6 +320,19 @@ TEST_F(ConsentServiceTest, AskingAfterDeinitialisationTouchesNothing) {
   EXPECT_EQ(Platform::Preferences::GetInt("consent_status_PrivacyPolicy", -1), -1);
 }
 
+TEST_F(ConsentServiceTest, DeinitialisingWhileTheDeviceHasNotAnsweredEndsTheAutomaticRequest) {
+  Platform::AdvertisingId::Configure(Platform::AdvertisingIdSettings::Parse("tracking:100000"));
+  Start();
+  Frames(2);
+  auto held = service();
+  ASSERT_FALSE(held->automaticRequest().IsCompleted());
+  Core::Deinitialize();
+  // Ended without asking anything: a request left waiting would keep the service alive.
+  EXPECT_TRUE(held->automaticRequest().IsCompleted());
+  EXPECT_FALSE(PrivacyDialog::IsOpen());
+  EXPECT_EQ(Platform::Preferences::GetInt("consent_status_PrivacyPolicy", -1), -1);
+}
+
 TEST_F(ConsentServiceTest, ConfigurationMistakesAreReported) {
   struct Case {
     const char* name;
