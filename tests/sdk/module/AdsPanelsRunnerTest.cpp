@@ -42,6 +42,8 @@ TEST(AdsPanelsRunnerTest, FiveLevelsThroughThePanelsWithBothAdSources) {
   // Level 0: the free multiplier, then the first launch's gift; 1 and 3: the multiplier
   // video (3 also claims the item popup's car with a video); 2 and 4: "no thanks".
   json script = json::array();
+  // The ad server's queues and media first (real time; the headless run is faster than it).
+  script.push_back({{"at", 0.5}, {"do", "cp_wait"}, {"seconds", 30}});
   const char* choice[] = {"WinPanel_MultiplyFree", "WinPanel_MultiplyRV", "WinPanel_NoThanks", "WinPanel_MultiplyRV",
                           "WinPanel_NoThanks"};
   for (int level = 0; level < 5; ++level) {
@@ -57,14 +59,19 @@ TEST(AdsPanelsRunnerTest, FiveLevelsThroughThePanelsWithBothAdSources) {
       script.push_back({{"at", t + 10.5}, {"do", "click"}, {"name", "ItemUnlockPopup_ShopType_SimpleClaimBtn"}});
   }
   script.push_back({{"at", kFirstStart + 5 * kLevelSeconds}, {"do", "snapshot"}, {"label", "end"}});
+  // Every impression sent has its answer before the run ends.
+  script.push_back({{"at", kFirstStart + 5 * kLevelSeconds + 0.05}, {"do", "cp_wait"}, {"seconds", 30}});
   std::ofstream(dir / "script.json") << script.dump();
   std::string command = std::string(NUBRA_BINARY) + " --headless --seed 3 --privacy-dialog frames:1 --save-dir " +
                         (dir / "save").string() + " --events " + (dir / "events.jsonl").string() + " --script " +
-                        (dir / "script.json").string() + " --seconds 79 --ad-server " + server.BaseUrl() +
+                        (dir / "script.json").string() + " --seconds 78.1 --ad-server " + server.BaseUrl() +
                         " --web-view auto:60 --sdk-settings " + (dir / "sdk.json").string() + " --remote-config " +
                         (dir / "remote.json").string() + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   auto events = Testing::ReadEventLines(dir / "events.jsonl");
+  auto waits = OfType(events, "cp_wait");
+  ASSERT_EQ(waits.size(), 2u);
+  for (auto& w : waits) ASSERT_TRUE(w["done"]) << "the cross-promotion transfers ended in time";
   for (auto& e : OfType(events, "log"))
     EXPECT_EQ(e["text"].get<std::string>().find("Scenario step"), std::string::npos) << e["text"];
 

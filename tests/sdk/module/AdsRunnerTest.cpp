@@ -38,6 +38,8 @@ TEST(AdsRunnerTest, FiveLevelsServeInterstitialsRewardedVideosAndBannersFromBoth
       "INTERSTITIAL_AD_FREQUENCY_INTERVAL": "0", "LumoInterstitialInterval": "3", "LumoRewardedInterval": "2",
       "LumoBannerInterval": "2", "BannerRefreshTime": "4"}})";
   json script = json::array();
+  // The ad server's queues and media first (real time; the headless run is faster than it).
+  script.push_back({{"at", 0.5}, {"do", "cp_wait"}, {"seconds", 30}});
   for (int level = 0; level < 5; ++level) {
     double t = 2.0 + level * 5.0;
     script.push_back({{"at", t}, {"do", "start_game"}});
@@ -52,14 +54,19 @@ TEST(AdsRunnerTest, FiveLevelsServeInterstitialsRewardedVideosAndBannersFromBoth
     if (level < 4) script.push_back({{"at", t + 4.5}, {"do", "load_level"}});
   }
   script.push_back({{"at", 26.5}, {"do", "snapshot"}, {"label", "end"}});
+  // Every impression sent has its answer before the run ends.
+  script.push_back({{"at", 26.55}, {"do", "cp_wait"}, {"seconds", 30}});
   std::ofstream(dir / "script.json") << script.dump();
   std::string command = std::string(NUBRA_BINARY) + " --headless --seed 3 --privacy-dialog frames:1 --save-dir " +
                         (dir / "save").string() + " --events " + (dir / "events.jsonl").string() + " --script " +
-                        (dir / "script.json").string() + " --seconds 27 --ad-server " + server.BaseUrl() +
+                        (dir / "script.json").string() + " --seconds 26.6 --ad-server " + server.BaseUrl() +
                         " --web-view auto:60 --sdk-settings " + (dir / "sdk.json").string() + " --remote-config " +
                         (dir / "remote.json").string() + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   auto events = Testing::ReadEventLines(dir / "events.jsonl");
+  auto waits = OfType(events, "cp_wait");
+  ASSERT_EQ(waits.size(), 2u);
+  for (auto& w : waits) ASSERT_TRUE(w["done"]) << "the cross-promotion transfers ended in time";
 
   // Interstitial opportunities: refused at the first game, then shown, except the one
   // after a rewarded video; the sources follow the interval.
