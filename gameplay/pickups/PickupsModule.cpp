@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "app/core/ApplicationManager.h"
 #include "app/core/GameDatas.h"
@@ -13,6 +14,7 @@
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/runtime/World.h"
 #include "platform/templates/TypeRegistry.h"
 
 namespace Nubra {
@@ -39,6 +41,18 @@ void RegisterPickupsTypes(TypeRegistry& types) {
 
 void RegisterPickupsModule(Host& host) {
   RegisterPickupsTypes(host.types());
+  // What lies in the streets now, not yet taken.
+  host.AddSnapshot("pickups", [&host] {
+    std::vector<Collectible*> all;
+    host.world().FindObjectsOfType(all);
+    int keys = 0, cash = 0;
+    for (Collectible* c : all) {
+      if (c->collected()) continue;
+      keys += dynamic_cast<CollectibleKey*>(c) != nullptr;
+      cash += dynamic_cast<CollectibleSoftCurrency*>(c) != nullptr;
+    }
+    return json{{"keys", keys}, {"cash", cash}};
+  });
   host.scenario().Register(
       "add_keys", "add {\"n\": N} keys to the saved keys (negative takes keys away; never below 0 nor above 3)",
       [](const json& s) {

@@ -84,6 +84,9 @@ TEST(HudRun, KillsFillTheFeverStarsFollowTheThreatAndBillsReachTheCounterWithThe
   auto events = RunGame(dir, "play", KeysScript(20), 6.8);
   auto snaps = OfType(events, "snapshot");
   ASSERT_EQ(snaps.size(), 4u);
+  // The chunks around the car laid money (and keys, while the slots have room) in the streets.
+  EXPECT_GT(snaps[0]["pickups"]["cash"].get<int>(), 0);
+  EXPECT_LE(snaps[0]["pickups"]["keys"].get<int>(), 1) << "with two keys saved, the streets hold at most the third";
   // Fever: the first kills fill a fifth each; the fifth starts fever mode.
   auto fills = OfType(events, "fever_fill");
   ASSERT_GE(fills.size(), 5u);
