@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libplist-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth
+  python3-matplotlib
 )
 
 missing=()

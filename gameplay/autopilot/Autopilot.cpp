@@ -93,8 +93,14 @@ void Autopilot::OnEnable() {
 
 void Autopilot::OnDisable() {
   if (SphereCarController* car = m_car.get()) car->SetMoveInput({});
-  if (auto* hand = GetComponent<HandlePlayerInput>()) hand->SetEnabled(true);
   if (NavMeshAgent* a = m_agent.get()) a->SetStopped(true);
+}
+
+void Autopilot::HandBack() {
+  // Not from OnDisable: that also runs while the car is torn down with its level, and a
+  // hand enabled then would join the frame step after it was freed.
+  SetEnabled(false);
+  if (auto* hand = GetComponent<HandlePlayerInput>()) hand->SetEnabled(true);
 }
 
 void Autopilot::OnDestroy() {

@@ -44,6 +44,8 @@ class Autopilot : public Platform::Component {
   float m_stuckSeconds = 1.2f;    // this long below 1.5 m/s while driving means stuck
   float m_unstickSeconds = 1.1f;  // how long it backs off
 
+  // Stops driving and gives the car back to the player's hand.
+  void HandBack();
   Mode mode() const { return m_mode; }
   Platform::Vector3 target() const { return m_target; }
   Platform::NavMeshAgent* agent() const { return m_agent.get(); }

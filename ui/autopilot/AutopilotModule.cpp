@@ -2,11 +2,15 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
+#include "app/core/ApplicationManager.h"
+#include "app/core/GameDatas.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "gameplay/autopilot/AutopilotTypes.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/flow/GameManager.h"
+#include "gameplay/flow/Level.h"
 #include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
@@ -40,18 +44,74 @@ struct AutopilotRun {
   Ref<Autopilot> pilot;
   PanelPilot panels;
   Autopilot::Mode reported = Autopilot::Mode::Idle;
+  // Levels played to the end, and how many the run wants (0: no limit).
+  int levelsWanted = 0;
+  int levelsDone = 0;
+  GameState state = GameState::InMenu;
+  double playSeconds = 0;  // of the current level, revives included
 };
 AutopilotRun& Run() { return ProcessServices::Get<AutopilotRun>(); }
 
 void Switch(bool on) {
   AutopilotRun& run = Run();
   run.on = on;
-  if (Autopilot* p = run.pilot.get()) p->SetEnabled(on);
+  if (Autopilot* p = run.pilot.get()) {
+    if (on)
+      p->SetEnabled(true);
+    else
+      p->HandBack();
+  }
   EventsFile::Write("autopilot", {{"on", on}});
+}
+
+// What one level gave, written when it ends (the economy simulator reads these).
+void ReportLevel(const GameManager& gm) {
+  const Level* l = gm.level();
+  if (!l) return;
+  const GameDatas& d = ApplicationManager::datas();
+  EventsFile::Write("level_report", {{"index", gm.currentLevelIndex()},
+                                     {"killsNeeded", l->killsNeeded},
+                                     {"peopleKilled", l->peopleKilled},
+                                     {"won", l->peopleKilled >= l->killsNeeded},
+                                     {"playSeconds", Run().playSeconds},
+                                     {"moneyKill", l->softCurrencyCollectedKill},
+                                     {"moneyCar", l->softCurrencyCollectedCar},
+                                     {"moneyGrab", l->softCurrencyCollectedGrab},
+                                     {"money", l->softCurrencyCollected},
+                                     {"keysFound", l->keyCollected},
+                                     {"carsDestroyed", l->carDestroyed},
+                                     {"threat", l->threatLevel},
+                                     {"adsToContinue", gm.adsWatchedToContinue()},
+                                     {"balance", d.softCurrency()},
+                                     {"hard", d.hardCurrency()},
+                                     {"keys", d.keyCount()},
+                                     {"weapon", d.GetUpgradeLevel(UpgradeType::Weapon)},
+                                     {"armour", d.GetUpgradeLevel(UpgradeType::Armour)},
+                                     {"moneyEarning", d.GetUpgradeLevel(UpgradeType::MoneyEarning)},
+                                     {"levelsDone", d.totalLevelDoneCount()}});
+}
+
+// Level ends and starts as the game flow moves: the report, the count, the end of the run.
+void FollowLevels(World& world) {
+  AutopilotRun& run = Run();
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  GameState now = gm->gameState();
+  if (now == GameState::InGame) run.playSeconds += world.clock().deltaTime;
+  if (now == run.state) return;
+  GameState was = std::exchange(run.state, now);
+  if (now == GameState::EndGame) ReportLevel(*gm);
+  // A level is over once its end screens lead anywhere but back into play (a revive).
+  if (was == GameState::EndGame && now != GameState::InGame) ++run.levelsDone;
+  if (now == GameState::InGame && was != GameState::EndGame) {
+    run.playSeconds = 0;
+    if (run.levelsWanted > 0 && run.levelsDone >= run.levelsWanted) world.RequestQuit();
+  }
 }
 
 void Follow(World& world, int64_t frame) {
   AutopilotRun& run = Run();
+  FollowLevels(world);
   if (!run.on) return;
   // Each level brings its own car: the pilot boards the new one.
   if (!run.pilot && frame % 10 == 0) {
@@ -78,6 +138,13 @@ void RegisterAutopilotModule(Host& host) {
   RegisterAutopilotTypes(host.types());
   host.options().AddFlag("--autopilot", "the car drives itself and the screens are answered like a player would",
                          [] { Run().on = true; });
+  host.options().Add("--levels", "N", "end the run when the N-th level has been played to its end and the next starts",
+                     [](const std::string& v) {
+                       size_t used = 0;
+                       int n = std::stoi(v, &used);
+                       if (used != v.size() || n < 1) throw std::invalid_argument("expected a number of levels >= 1");
+                       Run().levelsWanted = n;
+                     });
   host.scenario().Register("autopilot", "switch the autopilot {\"on\": true|false}", [](const json& step) {
     if (!step.contains("on") || !step["on"].is_boolean()) throw std::invalid_argument("needs a bool 'on'");
     Switch(step["on"].get<bool>());
@@ -89,7 +156,10 @@ void RegisterAutopilotModule(Host& host) {
   });
   host.AddSnapshot("autopilot", [] {
     AutopilotRun& run = Run();
-    json s = {{"on", run.on}, {"presses", run.panels.presses()}};
+    json s = {{"on", run.on},
+              {"presses", run.panels.presses()},
+              {"upgradesBought", run.panels.upgradesBought()},
+              {"levelsDone", run.levelsDone}};
     if (Autopilot* p = run.pilot.get())
       s.update({{"mode", ModeName(p->mode())}, {"targetsChosen", p->targetsChosen()}});
     return s;

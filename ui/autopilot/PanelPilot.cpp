@@ -1,6 +1,9 @@
 #include "ui/autopilot/PanelPilot.h"
 
+#include "app/core/ApplicationManager.h"
 #include "platform/host/Host.h"
+#include "platform/runtime/World.h"
+#include "ui/main/UpgradeContainer.h"
 #include "ui/widgets/PushButton.h"
 #include "ui/widgets/ShownButtons.h"
 
@@ -8,25 +11,82 @@ namespace Nubra {
 
 using namespace Platform;
 
+namespace {
+bool IsSecondChance(const std::string& name) {
+  return name.find("Revive") != std::string::npos || name.find("Retry") != std::string::npos;
+}
+}  // namespace
+
 const std::vector<std::string>& PanelPilot::Answers() {
-  static const std::vector<std::string> names{"StartButton"};
+  static const std::vector<std::string> names{
+      "LosePopup_Next",
+      "LosePopup_ReviveFree",
+      "LosePopup_ReviveRV",
+      "LosePopup_RetryFree",
+      "LosePopup_RetryRV",
+      "LosePopup_NoThanks",
+      "WinPanel_MultiplyFree",
+      "WinPanel_MultiplyRV",
+      "WinPanel_Collect",
+      "WinPanel_NoThanks",
+      "ItemUnlockPopup_ShopType_SimpleClaimBtn",
+      "ItemUnlockPopup_ShopType_ClaimBtn_RV",
+      "ItemUnlockPopup_ShopType_NoThanksBtn",
+  };
   return names;
+}
+
+bool PanelPilot::Press(PushButton& button) {
+  if (!button.clickable()) return false;
+  Host* host = Host::Instance();
+  if (host) host->BeginGeneratedInput();
+  bool pressed = PressButton(button);
+  if (host) host->EndGeneratedInput();
+  return pressed;
+}
+
+PushButton* PanelPilot::CheapestUpgrade(World& world) const {
+  std::vector<UpgradeContainer*> cards;
+  world.FindObjectsOfType(cards);
+  const uint64_t money = ApplicationManager::datas().softCurrency();
+  PushButton* best = nullptr;
+  uint64_t bestPrice = 0;
+  for (UpgradeContainer* card : cards) {
+    PushButton* buy = card->m_classicBtn.get();
+    if (!buy || !IsShown(*buy) || !buy->clickable() || card->currentPrice() > money) continue;
+    if (!best || card->currentPrice() < bestPrice) {
+      best = buy;
+      bestPrice = card->currentPrice();
+    }
+  }
+  return best;
 }
 
 std::string PanelPilot::Update(World& world, double now, double interval) {
   if (now < m_next) return {};
   m_next = now + 0.1;  // a quick look again while nothing is there to press
-  for (const std::string& name : Answers())
+  for (const std::string& name : Answers()) {
+    if (IsSecondChance(name) && m_secondChances >= kSecondChances) continue;
     for (PushButton* b : ShownButtons(world, name)) {
-      if (!b->clickable()) continue;
-      Host* host = Host::Instance();
-      if (host) host->BeginGeneratedInput();
-      bool pressed = PressButton(*b);
-      if (host) host->EndGeneratedInput();
-      if (!pressed) continue;
+      if (!Press(*b)) continue;
+      m_secondChances = IsSecondChance(name) ? m_secondChances + 1 : 0;
       ++m_presses;
       m_next = now + interval;
       return name;
+    }
+  }
+  if (PushButton* buy = CheapestUpgrade(world); buy && Press(*buy)) {
+    ++m_presses;
+    ++m_upgrades;
+    m_next = now + interval;
+    return buy->transform().parent() ? buy->transform().parent()->sceneObject().name() + "/" + buy->sceneObject().name()
+                                     : buy->sceneObject().name();
+  }
+  for (PushButton* b : ShownButtons(world, "StartButton"))
+    if (Press(*b)) {
+      ++m_presses;
+      m_next = now + interval;
+      return "StartButton";
     }
   return {};
 }

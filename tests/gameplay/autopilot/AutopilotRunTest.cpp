@@ -1,6 +1,8 @@
 // The autopilot plays level 1 headless from a fresh save: it presses the start button,
 // drives the car through the city by its input alone and reaches the kill target by
-// running pedestrians over, within the three minutes a level may take.
+// running pedestrians over, within the three minutes a level may take. Then the level
+// ends (a scripted crash) and it answers the screens like a player: next on the lose
+// popup, collect on the win panel, the cheapest upgrade it can afford, start again.
 #include <gtest/gtest.h>
 
 #include "tests/gameplay/flow/CityRun.h"
@@ -9,12 +11,13 @@ namespace {
 
 using CityTesting::json;
 
-TEST(AutopilotRun, TheAutopilotWinsLevelOneFromAFreshSaveByRealKills) {
+TEST(AutopilotRun, TheAutopilotWinsLevelOneFromAFreshSaveByRealKillsThenAnswersTheEndScreens) {
   Testing::ScratchFolder dir("autopilot-run");
   json script = json::array();
   for (int t = 30; t <= 180; t += 30)
     script.push_back({{"at", t - 0.5}, {"do", "snapshot"}, {"label", "t" + std::to_string(t)}});
-  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 180 --fixed-dt 0.0333333");
+  script.push_back({{"at", 180.0}, {"do", "damage_player"}, {"amount", 100000}});
+  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 215 --fixed-dt 0.0333333");
   ASSERT_EQ(r.exitCode, 0);
 
   // Nobody but the autopilot started the level: it pressed the menu's start button.
@@ -55,6 +58,30 @@ TEST(AutopilotRun, TheAutopilotWinsLevelOneFromAFreshSaveByRealKills) {
       EXPECT_GT(c["y"].get<double>(), -0.5) << c.dump();
     }
   RecordProperty("secondsToTarget", int(end["time"].get<double>() - started));
+
+  // The end screens, answered like a player: the target was reached, so "next"; the win
+  // panel pays out (multiplied when offered), an upgrade is bought, and level 2 starts.
+  std::vector<std::string> pressed;
+  for (const json& p : r.OfType("autopilot_press"))
+    if (p["time"] > 180) pressed.push_back(p["button"]);
+  ASSERT_FALSE(pressed.empty()) << "nothing pressed after the level ended";
+  EXPECT_EQ(pressed.front(), "LosePopup_Next");
+  ASSERT_FALSE(r.OfType("lose_popup").empty());
+  EXPECT_EQ(r.OfType("lose_popup").front()["targetReached"], true);
+  ASSERT_EQ(r.OfType("payout").size(), 1u);
+  const json payout = r.OfType("payout").front();
+  EXPECT_GE(payout["total"].get<int>(), end["level"]["counters"]["softCurrencyCollected"].get<int>());
+  auto purchases = r.OfType("upgrade_purchase");
+  ASSERT_FALSE(purchases.empty()) << "the payout affords the first upgrade";
+  EXPECT_EQ(purchases.front()["by"], "money");
+  // The cheapest first: no purchase costs less than the one made before it at the same time.
+  EXPECT_LE(purchases.front()["price"].get<int>(), purchases.back()["price"].get<int>());
+  EXPECT_EQ(pressed.back(), "StartButton");
+  auto loads = r.OfType("level_loaded");
+  ASSERT_GE(loads.size(), 2u);
+  EXPECT_EQ(loads.back()["index"], 1);
+  EXPECT_EQ(r.OfType("game_state").back()["to"], 2) << "level 2 is being played";
+  EXPECT_EQ(r.OfType("level_report").size(), 1u);
 }
 
 }  // namespace
