@@ -160,6 +160,14 @@ bool SphereCarController::GroundedTest() {
 // --- Physics step ------------------------------------------------------------------------
 
 void SphereCarController::OnPhysicsStep() {
+  // The player's car that fell out of the city (through a gap in its ground) has no way
+  // back: the level ends as it does in water, rather than with a fall that never ends.
+  if (m_rules.collectsPickups && canMove && m_carRB && m_carRB->position().y < kFallenOutHeight &&
+      GameServices::Get().state() == GameState::InGame) {
+    canMove = false;
+    EventsFile::Write("fell_out", {{"x", position().x}, {"y", position().y}, {"z", position().z}});
+    GameServices::Get().LevelFailed();
+  }
   if (canMove && m_isInit && m_carRB) {
     if (m_autoForward)
       AutoMove();

@@ -63,6 +63,9 @@ class SphereCarController : public Platform::Component {
   void RefreshKind();
   bool isRighting() const;
 
+  // Below this height the player's car has left the city for good.
+  static constexpr float kFallenOutHeight = -25.0f;
+
   // The driver's one input: x steers (-1 left .. 1 right), y pushes (-1 back .. 1 ahead).
   void SetMoveInput(Platform::Vector2 v) { m_moveInput = v; }
   Platform::Vector2 moveInput() const { return m_moveInput; }

@@ -288,6 +288,24 @@ TEST_F(CarTest, PickupsAndWaterCountOnlyInPlay) {
   EXPECT_EQ(services.failed, 1) << "the level fails once";
 }
 
+TEST_F(CarTest, APlayerCarThatFellOutOfTheCityEndsTheLevelOnceAndOnlyInPlay) {
+  Ground();
+  SphereCarController* car = Car();
+  Steps(10);
+  services.gameState = GameState::InMenu;
+  car->carRB()->SetPosition({0, SphereCarController::kFallenOutHeight - 5, 0});
+  Steps(2);
+  EXPECT_EQ(services.failed, 0);
+  EXPECT_TRUE(car->canMove);
+  services.gameState = GameState::InGame;
+  car->carRB()->SetPosition({0, SphereCarController::kFallenOutHeight - 5, 0});
+  Steps(2);
+  EXPECT_EQ(services.failed, 1);
+  EXPECT_FALSE(car->canMove);
+  Steps(10);
+  EXPECT_EQ(services.failed, 1) << "the level fails once";
+}
+
 TEST_F(CarTest, ReviveRampsThePushFromZeroAndASecondReviveStillEndsAtFullSpeed) {
   Ground();
   services.accelDuration = 1.0f;
