@@ -215,8 +215,14 @@ json PanelsSnapshot(World& world) {
   json upgrades = json::object();
   for (int i = 0; i < 3; ++i) upgrades[UpgradeKey(i)] = d.GetUpgradeLevel(UpgradeType(i));
   s["upgrades"] = upgrades;
+  auto label = [](const Ref<Text>& t) { return t ? t->text() : std::string(); };
   if (MainPanel* m = world.FindObjectOfType<MainPanel>(); m && m->isActiveAndEnabled())
-    s["main"] = {{"upgradesShown", m->upgradesShown()}, {"videoPending", m->videoPending()}};
+    s["main"] = {{"upgradesShown", m->upgradesShown()},
+                 {"videoPending", m->videoPending()},
+                 {"name", label(m->m_playerNameText)},
+                 {"rank", label(m->m_playerRankText)}};
+  if (GamePanel* g = world.FindObjectOfType<GamePanel>(); g && g->isActiveAndEnabled())
+    s["game"] = {{"level", label(g->m_levelText)}, {"hint", g->hintVisible()}};
   if (WinPanel* w = world.FindObjectOfType<WinPanel>(); w && w->isActiveAndEnabled()) {
     json win = {{"collected", w->collectedCurrency()}, {"videoPending", w->videoPending()}, {"paid", w->paid()}};
     if (RewardGaugeMultiplier* n = w->m_RVMultiplierManager.get(); n && n->isActiveAndEnabled())

@@ -4,13 +4,17 @@
 // a win panel blocking every payout while its video is pending and paying nothing for a
 // reward that comes after it left, and the item gauge completing from its target.
 #include "platform/input/Joystick.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/UITestSupport.h"
+#include "ui/main/LevelProgressionContainer.h"
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneManager.h"
 #include "ui/main/MainSceneUIManager.h"
 #include "ui/panels/ItemUnlockGauge.h"
+#include "ui/panels/ItemUnlockPopup.h"
 #include "ui/panels/LosePopup.h"
+#include "ui/panels/RewardGaugeMultiplier.h"
 #include "ui/panels/WinPanel.h"
 
 namespace Nubra::Test {
@@ -30,6 +34,7 @@ struct Ads : Mireo::VidavIzudid::IInterstitialMechanism, Mireo::VidavIzudid::IRe
 class PanelsFlowTest : public UITest {
  protected:
   PanelsFlowTest() {
+    ApplicationManager::SetDesignerData(GameConfigData{}, SmallCatalogue());
     Boot();
     QZSDK::Instance()->interstitialMechanism = &ads;
     QZSDK::Instance()->rewardedMechanism = &ads;
@@ -60,6 +65,27 @@ class PanelsFlowTest : public UITest {
     main->m_useSlideAreaToStart = startBySlide;
     win = MakePanel<WinPanel>(root, "Win");
     win->sceneObject().SetActive(false);
+    item = MakePopup<ItemUnlockPopup>(root, "Item");
+    item->sceneObject().SetActive(false);
+    item->m_simpleClaimBtn = MakeButton(&item->transform(), "Claim");
+    item->m_claimRVBtn = MakeButton(&item->transform(), "ClaimRV");
+    item->m_loseItBtn = MakeButton(&item->transform(), "Decline");
+    item->m_loseItContainer = Child("DeclineBlock", &item->transform());
+    for (auto [field, name] : std::initializer_list<std::pair<Ref<PushButton>*, const char*>>{
+             {&win->m_normalCollectBtn, "Collect"},
+             {&win->m_RVMultiplyCollectBtn, "MultiplyRV"},
+             {&win->m_FakeRVMultiplyCollectBtn, "MultiplyFree"},
+             {&win->m_noThanksBtn, "WinNoThanks"}})
+      *field = MakeButton(&win->transform(), name);
+    {
+      // The gauge is there but waits: the test raises its completion.
+      SceneObject* g = Child("Gauge", &win->transform());
+      win->m_itemUnlockManager = g->AddComponent<ItemUnlockGauge>();
+      win->m_itemGaugeShowDelay = win->m_itemGaugeUpdateDelay = 1000;
+      SceneObject* s = Child("Summary", &win->transform());
+      win->m_summary = s->AddComponent<MoveAndFadeRectTransform>();
+      win->m_summary->m_canvasGroup = s->AddComponent<CanvasGroup>();
+    }
     lose = MakePopup<LosePopup>(root, "Lose");
     lose->sceneObject().SetActive(false);
     for (auto [field, name] :
@@ -76,7 +102,7 @@ class PanelsFlowTest : public UITest {
     processing->m_message = Child("Message", &p->transform())->AddComponent<Text>();
     ui = root->AddComponent<MainSceneUIManager>();
     ui->m_panels = {main, win};
-    ui->m_popups = {lose};
+    ui->m_popups = {lose, item};
     ui->m_processingPopup = processing;
     scene = root->AddComponent<MainSceneManager>();
     scene->m_uiManager = ui;
@@ -96,6 +122,7 @@ class PanelsFlowTest : public UITest {
   MainPanel* main = nullptr;
   WinPanel* win = nullptr;
   LosePopup* lose = nullptr;
+  ItemUnlockPopup* item = nullptr;
   MainSceneUIManager* ui = nullptr;
   MainSceneManager* scene = nullptr;
 };
@@ -172,6 +199,57 @@ TEST_F(PanelsFlowTest, TheLosePopupOffersTheFreeTryOnceThenTheVideoOrOnlyNext) {
   }
 }
 
+// What the win panel and the item popup offer with ads on and off, and the free multiplier
+// once per player.
+TEST_F(PanelsFlowTest, WithAdsOffOnlyThePlainPathsAreOffered) {
+  Scene();
+  GameDatas& d = ApplicationManager::datas();
+  auto shown = [](std::initializer_list<PushButton*> buttons) {
+    std::vector<std::string> out;
+    for (PushButton* b : buttons)
+      if (b->sceneObject().activeSelf()) out.push_back(b->sceneObject().name());
+    return out;
+  };
+  struct Case {
+    bool ads, freeUsed;
+    std::vector<std::string> win;
+  } cases[] = {{false, false, {"Collect"}}, {true, false, {"MultiplyFree"}}, {true, true, {"MultiplyRV"}}};
+  for (const Case& c : cases) {
+    ApplicationManager::config().application.enableAds = c.ads;
+    d.SetFakeRVclaimMultiplierUsed(c.freeUsed);
+    ui->OpenPanel<WinPanel>(0, true)->Init();
+    EXPECT_EQ(shown({win->m_normalCollectBtn.get(), win->m_RVMultiplyCollectBtn.get(),
+                     win->m_FakeRVMultiplyCollectBtn.get(), win->m_noThanksBtn.get()}),
+              c.win)
+        << c.ads << c.freeUsed;
+    // The gauge's popup asks for a video only with ads on; the decline block goes with it.
+    ui->OpenPopup<ItemUnlockPopup>(0, true)->Init(ClaimType::Shop, d.SelectRandomUnlockableContent(), ui, false, true,
+                                                  true, true);
+    EXPECT_EQ(shown({item->m_simpleClaimBtn.get(), item->m_claimRVBtn.get()}),
+              std::vector<std::string>{c.ads ? "ItemUnlockPopup_ShopType_ClaimBtn_RV"
+                                             : "ItemUnlockPopup_ShopType_SimpleClaimBtn"});
+    EXPECT_EQ(item->m_loseItContainer->activeSelf(), c.ads);
+    item->sceneObject().SetActive(false);
+    Step();
+  }
+}
+
+// A refused video (none ready) leaves the panel clickable and pays nothing.
+TEST_F(PanelsFlowTest, ARefusedVideoLeavesTheWinPanelClickable) {
+  Scene();
+  ads.ready = false;
+  ApplicationManager::datas().SetFakeRVclaimMultiplierUsed(true);
+  ui->OpenPanel<WinPanel>(0, true)->Init();
+  win->SetCanClick(true);
+  win->OnClickRVMultiplyCollect();
+  EXPECT_FALSE(win->videoPending());
+  EXPECT_TRUE(win->CanClick());
+  EXPECT_FALSE(win->paid());
+  win->OnClickCollect();
+  StepSeconds(0.5);
+  EXPECT_TRUE(win->paid()) << "the plain collect still pays";
+}
+
 TEST_F(PanelsFlowTest, APendingVideoBlocksEveryPayoutAndALateRewardPaysNothing) {
   Scene();
   ui->OpenPanel<WinPanel>(0, true)->Init();
@@ -193,6 +271,37 @@ TEST_F(PanelsFlowTest, APendingVideoBlocksEveryPayoutAndALateRewardPaysNothing) 
   QZSDK::VideoSuccessEvent.Invoke();
   StepSeconds(1.0);
   EXPECT_FALSE(win->paid());
+}
+
+// The summary follows the close of the item popup the win panel opened, not an earlier
+// close of the same popup opened by the daily offer.
+TEST_F(PanelsFlowTest, TheWinSummaryWaitsForTheItemPopupTheWinPanelOpened) {
+  Scene();
+  GameDatas& d = ApplicationManager::datas();
+  // The daily offer opens the popup and the player declines it.
+  ui->OpenPopup<ItemUnlockPopup>(0, true)->Init(ClaimType::Shop, d.SelectRandomUnlockableContent(), ui, true, false,
+                                                true, true);
+  StepSeconds(0.5);
+  item->Close(0, false);
+  StepSeconds(1.0);
+  ASSERT_FALSE(item->sceneObject().activeSelf());
+  // A won level's gauge completes: the win panel opens the popup with the gauge's item.
+  ui->OpenPanel<WinPanel>(0, true)->Init();
+  ASSERT_NE(win->currentGaugeReward(), nullptr);
+  win->OnUnlockGaugeFinished(true);
+  StepSeconds(0.5);
+  EXPECT_FALSE(win->m_summary->IsVisible()) << "not while the popup shows";
+  ASSERT_TRUE(item->sceneObject().activeSelf());
+  // The gauge's item is claimed by video.
+  ASSERT_TRUE(item->m_claimRVBtn->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(item->m_simpleClaimBtn->sceneObject().activeInHierarchy());
+  item->OnClickClaimBtn();
+  EXPECT_EQ(ads.shown.back(), "RV RV_ItemUnlockPopup_ClaimItem");
+  QZSDK::VideoSuccessEvent.Invoke();
+  EXPECT_TRUE(d.IsContentUnlocked(*win->currentGaugeReward())) << "the gauge's item is granted";
+  StepSeconds(2.0);
+  EXPECT_FALSE(item->sceneObject().activeSelf());
+  EXPECT_TRUE(win->m_summary->IsVisible()) << "the summary once that popup closed";
 }
 
 TEST_F(PanelsFlowTest, TheItemGaugeFromThreeQuartersCompletesAndStartsAgainAtZero) {
@@ -228,6 +337,74 @@ TEST_F(PanelsFlowTest, TheItemGaugeFromThreeQuartersCompletesAndStartsAgainAtZer
     EXPECT_FLOAT_EQ(ApplicationManager::datas().levelGiftProgression(), c.savedAfter);
     EXPECT_NEAR(gauge->m_gaugeRectTfm->sizeDelta().x, c.coverAfter, 0.01f);
   }
+}
+
+TEST_F(PanelsFlowTest, TheWorldStripAfterFiveLevelsShowsTheSecondWorldsBonusCellCurrent) {
+  ApplicationManager::datas().SetTotalLevelDoneCount(5);
+  SceneObject* o = world->CreateObject("Strip");
+  auto* strip = o->AddComponent<LevelProgressionContainer>();
+  strip->m_fillColors = {Color::green(), Color::yellow(), Color::white(), Color(0.3f, 0.3f, 0.4f, 1)};
+  strip->m_worldPreviewSpriteArray = {"world_city", "world_desert", "world_snow", "world_night"};
+  strip->m_strokeSpriteArray = {"cell_stroke", "cell_stroke_bonus"};
+  for (int i = 0; i < 2; ++i)
+    strip->m_worldPreviewImgArray.push_back(world->CreateObject("Preview", &o->transform())->AddComponent<Image>());
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* cell = world->CreateObject("Cell", &o->transform());
+    strip->m_levelLayoutElementArray.push_back(cell->AddComponent<LayoutElement>());
+    strip->m_fillImgArray.push_back(world->CreateObject("Fill", &cell->transform())->AddComponent<Image>());
+    strip->m_strokeImgArray.push_back(world->CreateObject("Stroke", &cell->transform())->AddComponent<Image>());
+    strip->m_bonusIconGOArray.push_back(world->CreateObject("Bonus", &cell->transform()));
+  }
+  strip->UpdateProgress();
+  EXPECT_EQ(strip->m_worldPreviewImgArray[0]->sprite(), "world_desert");
+  EXPECT_EQ(strip->m_worldPreviewImgArray[1]->sprite(), "world_snow");
+  const float widths[] = {30, 50, 30, 30};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(strip->m_levelLayoutElementArray[i]->m_preferredWidth, widths[i]) << i;
+    EXPECT_EQ(strip->m_bonusIconGOArray[i]->activeSelf(), i == 1) << i;
+    EXPECT_EQ(strip->m_strokeImgArray[i]->sprite(), i == 1 ? "cell_stroke_bonus" : "cell_stroke") << i;
+  }
+  EXPECT_EQ(strip->m_fillImgArray[0]->color(), Color::green()) << "done";
+  EXPECT_EQ(strip->m_fillImgArray[2]->color(), Color(0.3f, 0.3f, 0.4f, 1)) << "to come";
+  EXPECT_EQ(strip->m_fillImgArray[3]->color(), Color(0.3f, 0.3f, 0.4f, 1)) << "to come";
+  // The current cell blinks from its colour toward the blink colour and back.
+  EXPECT_EQ(strip->m_fillImgArray[1]->color(), Color::yellow());
+  StepSeconds(0.35);
+  Color mid = strip->m_fillImgArray[1]->color();
+  EXPECT_GT(mid.b, 0.3f);
+  EXPECT_LT(mid.b, 0.7f);
+}
+
+TEST_F(PanelsFlowTest, TheNeedleSweepsTheBarIn0_9SecondsAndBack) {
+  SceneObject* o = world->CreateObject("Needle");
+  o->SetActive(false);
+  o->AddComponent<RectTransform>();
+  auto* needle = o->AddComponent<RewardGaugeMultiplier>();
+  needle->m_cursorRectTfm = world->CreateObject("Cursor", &o->transform())->AddComponent<RectTransform>();
+  needle->m_xLocalPoses = {-236, 236};
+  needle->m_startRot = {0, 0, 18};
+  needle->m_ratioStepValuesArray = {0.2f, 0.4f, 0.6f, 0.8f};
+  needle->m_multiplierValueArray = {2, 3, 5, 3, 2};
+  o->SetActive(true);
+  ASSERT_FLOAT_EQ(needle->animationDuration(), 0.9f);
+  needle->StartCursorLoop();  // the free multiplier is there: the loop starts at once
+  Step();
+  struct Sample {
+    double at;
+    float ratio;
+    int multiplier;
+  } samples[] = {{0.45, 0.5f, 5}, {0.9, 0.0f, 2}, {1.35, 0.5f, 5}, {1.8, 1.0f, 2}};
+  double t = 1.0 / 60.0;
+  for (const Sample& s : samples) {
+    StepSeconds(s.at - t);
+    t = s.at;
+    EXPECT_NEAR(needle->currentRatio(), s.ratio, 0.03f) << s.at;
+    EXPECT_EQ(needle->currentMultiplier, s.multiplier) << s.at;
+  }
+  needle->StopLoopOnClick();
+  float stopped = needle->currentRatio();
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(needle->currentRatio(), stopped) << "a press stops the needle where it is";
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ TEST(PanelsRun, TheDemoLoopPlaysThroughTheScreensAndSavesWhatItPaid) {
   Testing::ScratchFolder dir("panels-loop");
   auto events = RunGame(dir, "loop", LoadDemo(), 71);
   EXPECT_TRUE(StepFailures(events).empty()) << json(StepFailures(events)).dump(1);
+  // A fresh save: rank 0 on the menu, level 1 in play; after the won level, rank 1.
+  auto snaps = OfType(events, "snapshot");
+  ASSERT_GE(snaps.size(), 3u);
+  EXPECT_EQ(snaps.front()["panels"]["main"]["rank"], "RANK 0");
+  EXPECT_EQ(snaps.front()["panels"]["main"]["name"], "PLAYER");
+  EXPECT_EQ(snaps[1]["panels"]["game"]["level"], "LEVEL 1");
+  EXPECT_EQ(snaps.back()["panels"]["main"]["rank"], "RANK 1");
   // What the lose popup offered and what was chosen: the free retry once, then by video.
   EXPECT_EQ(Field(OfType(events, "lose_popup"), "offered"),
             (std::vector<std::string>{"retry_free", "retry_video", "retry_video", "next"}));
