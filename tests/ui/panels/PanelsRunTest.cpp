@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "platform/render/GLContext.h"
 #include "tests/support/HostRun.h"
@@ -198,6 +200,44 @@ TEST(PanelsRun, VideosNotReadyFailedOrPendingLeaveOneChoiceAndPayNothingElse) {
   std::vector<std::string> outcomes;
   for (auto& o : OfType(events, "ad_outcome")) outcomes.push_back(o["outcome"]);
   EXPECT_EQ(outcomes, (std::vector<std::string>{"failed", "rewarded"}));
+}
+
+// With the designer switch on revive, the first loss's free try continues the level where it
+// ended: play goes on, the level is not loaded again, and its next end counts it.
+TEST(PanelsRun, ARevivedLevelGoesOnFromWhereItEnded) {
+  Testing::ScratchFolder dir("panels-revive");
+  namespace fs = std::filesystem;
+  fs::path data = dir / "data";
+  fs::copy(fs::path(NUBRA_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  fs::path popup = data / "templates" / "ui" / "lose_popup.json";
+  std::stringstream text;
+  text << std::ifstream(popup).rdbuf();
+  std::string s = text.str();
+  const std::string off = "\"m_useReviveNotRetry\": false";
+  ASSERT_NE(s.find(off), std::string::npos);
+  s.replace(s.find(off), off.size(), "\"m_useReviveNotRetry\": true");
+  std::ofstream(popup) << s;
+  json script = json::array({Step(2.0, "click", {{"name", "StartButton"}}), Step(2.5, "kill_pedestrian"),
+                             Step(2.8, "kill_pedestrian"), Step(3.2, "damage_player", {{"amount", 1000000}}),
+                             Step(8.0, "click", {{"name", "LosePopup_ReviveFree"}}), Step(10.0, "snapshot"),
+                             Step(10.5, "kill_pedestrian"), Step(11.0, "damage_player", {{"amount", 1000000}}),
+                             Step(16.0, "snapshot")});
+  auto events = RunGame(dir, "revive", script, 16.5, "--data " + data.string());
+  EXPECT_TRUE(StepFailures(events).empty()) << json(StepFailures(events)).dump(1);
+  EXPECT_EQ(Field(OfType(events, "lose_popup"), "offered"), (std::vector<std::string>{"revive_free", "revive_video"}));
+  EXPECT_EQ(Field(OfType(events, "lose_popup_choice"), "choice"), (std::vector<std::string>{"revive"}));
+  auto snaps = OfType(events, "snapshot");
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(snaps[0]["level"]["state"], 2) << "InGame";
+  EXPECT_EQ(snaps[0]["ui"]["currentPanel"], "GamePanel");
+  EXPECT_EQ(snaps[0]["ui"]["activePopup"], "");
+  EXPECT_EQ(OfType(events, "level_loaded").size(), 1u) << "the level goes on, it is not loaded again";
+  int continued = 0;
+  for (auto& a : OfType(events, "analytics")) continued += a["name"] == "video_for_continue";
+  EXPECT_EQ(continued, 1);
+  // The kills before the revive still count at the next end.
+  EXPECT_EQ(snaps[1]["hud"]["kills"], 3);
+  EXPECT_EQ(snaps[1]["panels"]["fakeRVRetryUsed"], true);
 }
 
 struct Picture {
