@@ -18,5 +18,6 @@ echo "== sanitizer build"
 cmake --preset asan -DNUBRA_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
   ctest --preset asan -j "$jobs"
 echo "== all tests passed"

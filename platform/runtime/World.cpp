@@ -194,7 +194,10 @@ void World::ActivateComponent(Component& c) {
     c.m_created = true;
     c.OnCreate();
   }
-  if (!c.m_enabled || c.m_live || c.m_destroyRequested || !c.m_owner->activeInHierarchy()) return;
+  // Nothing comes back to life on an object being destroyed (a peer's OnDisable may ask).
+  if (!c.m_enabled || c.m_live || c.m_destroyRequested || c.m_owner->m_destroyRequested ||
+      !c.m_owner->activeInHierarchy())
+    return;
   c.m_live = true;
   AddToStepLists(c);
   if (!c.m_started) QueueStart(c);

@@ -119,6 +119,23 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
   EXPECT_THAT(journal, ElementsAre("a:frame", "b:frame", "a:disable", "a:destroy"));
 }
 
+TEST_F(LifecycleTest, AComponentEnabledByAPeerWhileItsObjectIsDestroyedStaysOff) {
+  // A driver that hands control back to another component when it is disabled, as it is
+  // when its object goes: the other one must not come back to life on a dying object.
+  SceneObject* o = world.CreateObject("Car");
+  auto* hand = o->AddComponent<Recorder>(&journal, "hand", Steps::Frame);
+  auto* pilot = o->AddComponent<Recorder>(&journal, "pilot", Steps::Frame);
+  hand->SetEnabled(false);
+  pilot->onDisable = [hand](Recorder&) { hand->SetEnabled(true); };
+  world.Step(0.016f);
+  journal.clear();
+  world.Destroy(o);
+  world.Step(0.016f);
+  world.Step(0.016f);
+  EXPECT_EQ(world.objectCount(), 0u);
+  EXPECT_THAT(journal, ElementsAre("pilot:frame", "pilot:disable", "hand:destroy", "pilot:destroy"));
+}
+
 TEST_F(LifecycleTest, ComponentsAddedDuringAFrameStepJoinTheNextFrame) {
   SceneObject* o = world.CreateObject("A");
   auto* spawner = o->AddComponent<Recorder>(&journal, "s", Steps::Frame);

@@ -22,10 +22,14 @@ class Recorder : public Component {
   }
   void OnPhysicsStep() override { Note("physics"); }
   void OnLateFrame() override { Note("late"); }
-  void OnDisable() override { Note("disable"); }
+  void OnDisable() override {
+    Note("disable");
+    if (onDisable) onDisable(*this);
+  }
   void OnDestroy() override { Note("destroy"); }
 
   std::function<void(Recorder&)> onFrame;
+  std::function<void(Recorder&)> onDisable;
 
  private:
   void Note(const char* what) {
