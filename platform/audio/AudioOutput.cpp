@@ -72,7 +72,11 @@ void Mix(void*, Uint8* stream, int length) {
     }
   }
   std::erase_if(s.voices, [](const Voice& v) { return !v.loop && v.position >= double(v.clip->frames()); });
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  // A soft knee above 0.8 instead of a hard clip: many sounds at once get rounder, not harsh.
+  for (int i = 0; i < frames * 2; ++i) {
+    float a = std::abs(out[i]);
+    if (a > 0.8f) out[i] = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), out[i]);
+  }
 }
 }  // namespace
 
