@@ -185,11 +185,11 @@ void GameSounds::OnFrame() {
   }
   m_enginePitch = Approach(m_enginePitch, EnginePitch(share, m_minEnginePitch, m_maxEnginePitch), 2.5f, dt);
   if (AudioSource* engine = m_engine.get()) {
-    SetLoop(engine, car ? 0.35f + 0.3f * std::clamp(share, 0.0f, 1.0f) : 0.0f);
+    SetLoop(engine, car ? 0.25f + 0.2f * std::clamp(share, 0.0f, 1.0f) : 0.0f);
     engine->SetPitch(m_enginePitch);
   }
   if (AudioSource* skid = m_skid.get())
-    SetLoop(skid, Approach(skid->loopRunning() ? skid->volume() : 0.0f, skidding ? 0.5f : 0.0f, 4.0f, dt));
+    SetLoop(skid, Approach(skid->loopRunning() ? skid->volume() : 0.0f, skidding ? 0.35f : 0.0f, 4.0f, dt));
 
   // The chase: the nearest police car and the helicopter, looked up twice a second.
   m_distanceTimer -= dt;
@@ -204,13 +204,13 @@ void GameSounds::OnFrame() {
       for (PoliceCarFollower* p : police)
         if (p->isActiveAndEnabled() && !p->isInVoid())
           nearest = std::min(nearest, (p->transform().position() - at).magnitude());
-      m_sirenTarget = 0.5f * DistanceVolume(nearest, m_sirenDistance);
+      m_sirenTarget = 0.35f * DistanceVolume(nearest, m_sirenDistance);
       std::vector<Helicopter*> helis;
       world().FindObjectsOfType(helis);
       for (Helicopter* h : helis)
         if (h->passing())
           m_heliTarget = std::max(
-              m_heliTarget, 0.6f * DistanceVolume((h->transform().position() - at).magnitude(), m_helicopterDistance));
+              m_heliTarget, 0.45f * DistanceVolume((h->transform().position() - at).magnitude(), m_helicopterDistance));
     }
   }
   if (AudioSource* siren = m_siren.get())

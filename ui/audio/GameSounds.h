@@ -34,7 +34,7 @@ class GameSounds : public Platform::Component {
   float m_crashSpeed = 6.0f;      // relative speed (m/s) of a contact that sounds as a crash
   float m_sirenDistance = 70.0f;  // metres at which a chasing police car falls silent
   float m_helicopterDistance = 90.0f;
-  float m_musicVolume = 0.6f;
+  float m_musicVolume = 0.45f;
 
   // Plays a cue through the scene's sounds, when the scene has them.
   static void PlayCue(SoundCue cue);

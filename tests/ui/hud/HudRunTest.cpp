@@ -120,6 +120,42 @@ TEST(HudRun, KillsFillTheFeverStarsFollowTheThreatAndBillsReachTheCounterWithThe
   EXPECT_FALSE(sounds["loops"].contains("MenuMusic")) << "the menu's music faded out";
 }
 
+// A window run (SDL's offscreen video and file-writing audio drivers): the mix a player
+// hears while starting and playing a level is there, and never clips.
+TEST(HudRun, AWindowRunIsHeardAndNeverClips) {
+  std::string error;
+  if (!Platform::OffscreenGL::Create(64, 64, &error))
+    GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, THE WINDOW RUN IS NOT TESTED: " << error;
+  Testing::ScratchFolder dir("hud-window");
+  const std::string audio = (dir / "mix.raw").string();
+  json script = json::array({Step(2.5, "click", {{"name", "StartButton"}}), Step(3.0, "kill_pedestrian"),
+                             Step(3.2, "pickup", {{"kind", "key"}, {"ahead", 12}})});
+  std::ofstream(dir / "window.script.json") << script.dump();
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + audio + " " +
+                              std::string(NUBRA_BINARY) + " --seconds 6 --seed 5 --save-dir " +
+                              (dir / "save").string() + " --script " + (dir / "window.script.json").string() +
+                              " --events " + (dir / "window.jsonl").string() + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::vector<float> left;
+  {
+    std::ifstream raw(audio, std::ios::binary);
+    float frame[2];
+    while (raw.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
+  }
+  ASSERT_GT(left.size(), 44100u / 4) << "the window mixed at least a quarter of a second";
+  float peak = 0;
+  double energy = 0;
+  for (size_t i = left.size() / 2; i < left.size(); ++i) {
+    peak = std::max(peak, std::abs(left[i]));
+    energy += double(left[i]) * left[i];
+  }
+  for (float v : left) peak = std::max(peak, std::abs(v));
+  const double rms = std::sqrt(energy / double(left.size() - left.size() / 2));
+  EXPECT_GT(rms, 0.01) << "music, engine and effects are heard";
+  EXPECT_LT(peak, 0.99f) << "many sounds at once stay under the ceiling";
+}
+
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
