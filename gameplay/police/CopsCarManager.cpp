@@ -53,13 +53,12 @@ Vector3 CopsCarManager::WPMSelectorCenter() const {
   return p->transform().position() + p->transform().forward() * m_offset;
 }
 
-SpawnPoint* CopsCarManager::FindAvailableSpawner(E_SpawnPointType type) {
-  SpawnPoint* s = CarManager::FindAvailableSpawner(type);
+// Spawn points are looked up around the point ahead of the player, but a car farther from
+// the player than the keep-near distance would be sent elsewhere at once: such points are
+// passed over like taken ones, and the search goes on.
+bool CopsCarManager::CanUse(const SpawnPoint& s) const {
   SceneObject* p = m_player.get();
-  if (!s || !p || Vector3::Distance(s->transform().position(), p->transform().position()) <= m_maxCarDistance) return s;
-  s->SetIsAvailable(true);
-  s->SetHasCarSpawned(false);
-  return nullptr;
+  return !p || Vector3::Distance(s.transform().position(), p->transform().position()) <= m_maxCarDistance;
 }
 
 void NpcCarManager::OnCreate() {

@@ -23,7 +23,7 @@ class CopsCarManager : public CarManager {
   Platform::Vector3 WPMSelectorCenter() const override;
   // A spawn point farther from the player than the recycling distance is refused: a car
   // placed there would be recycled at once, over and over.
-  SpawnPoint* FindAvailableSpawner(E_SpawnPointType type) override;
+  bool CanUse(const SpawnPoint& s) const override;
 
   void OnCreate() override;
 

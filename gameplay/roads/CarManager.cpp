@@ -72,7 +72,7 @@ SpawnPoint* CarManager::FindAvailableSpawner(E_SpawnPointType type) {
     if (!points || points->empty()) return nullptr;
     SpawnPoint* s = (*points)[size_t(Random::Range(0, int(points->size())))];
     if (j > sum) return nullptr;
-    if (s->IsAvailable()) {
+    if (s->IsAvailable() && CanUse(*s)) {
       chosen = s;
       break;
     }
@@ -132,6 +132,9 @@ Routine CarManager::KeepCarNearCR() {
 }
 
 void CarManager::KeepNearStep(size_t index) {
+  // Cars the pool may still make but found no free point for (a threat rise between chunk
+  // changes) are made as soon as one frees up, not only at the next chunk change.
+  if (m_availableCarFromPool > 0) SpawnCar();
   if (m_carPool.empty()) return;
   size_t k = index % m_carPool.size();
   SceneObject* car = m_carPool[k].get();
@@ -140,10 +143,13 @@ void CarManager::KeepNearStep(size_t index) {
   SceneObject* player = m_player.get();
   float d = player ? Vector3::Distance(car->transform().position(), player->transform().position()) : 0.0f;
   if (d <= m_maxCarDistance && !f->isInVoid()) return;
+  const bool wasParked = f->isInVoid();
   SpawnPoint* s = FindAvailableSpawner(m_spawnerType);
   f->SetToSpawner(s);
-  // The record is built only when someone keeps it: this runs every frame of play.
-  if (!s && EventsFile::IsOpen()) EventsFile::Write("car_parked", {{"pool", sceneObject().name()}, {"car", int(k)}});
+  // A parking is recorded when it happens, not at every retry of a car already parked; the
+  // record is built only when someone keeps it: this runs every frame of play.
+  if (!s && !wasParked && EventsFile::IsOpen())
+    EventsFile::Write("car_parked", {{"pool", sceneObject().name()}, {"car", int(k)}});
 }
 
 }  // namespace Nubra

@@ -33,6 +33,8 @@ class CarManager : public Platform::Component {
   virtual void SpawnCar();
   virtual Platform::Vector3 WPMSelectorCenter() const;
   virtual SpawnPoint* FindAvailableSpawner(E_SpawnPointType type);
+  // Whether a drawn, available point may take a car of this pool (all may by default).
+  virtual bool CanUse(const SpawnPoint&) const { return true; }
   void KeepCarNear();
   void KeepCarNearAfterDelay();
   // One step of the keep-near rotation: checks the car at `index` modulo the pool.

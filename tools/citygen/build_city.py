@@ -280,7 +280,12 @@ def build_chunk(layout, palette_spec):
     spawn_defs = [("Spawn N", (-18, LANE), "Gate N", "BasicCar"), ("Spawn E", (LANE, 18), "Gate E", "BasicCar"),
                   ("Spawn S", (18, -LANE), "Gate S", "BasicCar"), ("Spawn W", (-LANE, -18), "Gate W", "BasicCar"),
                   ("Spawn N2", (18, LANE), "Corner NE", "BasicCar"), ("Spawn S2", (-18, -LANE), "Corner SW", "BasicCar"),
-                  ("Police Spawn", (LANE, -18), "Corner SE", "PoliceCar")]
+                  ("Police Spawn", (LANE, -18), "Corner SE", "PoliceCar"),
+                  # A police point on every edge: wherever the player drives, some lie near it
+                  # and out of the camera's view.
+                  ("Police Spawn N", (-28, LANE), "Gate N", "PoliceCar"),
+                  ("Police Spawn S", (28, -LANE), "Gate S", "PoliceCar"),
+                  ("Police Spawn W", (-LANE, 18), "Corner NW", "PoliceCar")]
     for (name, pos, first, typ) in spawn_defs:
         spawns.append({"name": name, "position": r3([pos[0], 0.5, pos[1]]), "components": [
             {"type": "MeshRenderer", "m_mesh": "box", "m_size": [2, 1.5, 4.5], "m_visible": False},

@@ -64,9 +64,9 @@ TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
     lastCreation = std::max(lastCreation, c["time"].get<double>());
   }
   EXPECT_EQ(cars["Traffic"], 9);
-  // Police cars are made as the threat allows them and a free spawn point near enough exists.
-  EXPECT_GE(cars["Police"], 2);
-  EXPECT_LE(cars["Police"], end["traffic"]["copsAllowed"].get<double>());
+  // Every police car the threat allows is made: the chase grows to the threat's count.
+  EXPECT_GE(cars["Police"], 3);
+  EXPECT_EQ(cars["Police"], end["traffic"]["copsAllowed"].get<double>());
   EXPECT_EQ(end["traffic"]["kinds"]["NpcCar"]["cars"], 9);
   EXPECT_EQ(end["traffic"]["kinds"]["PoliceCar"]["cars"], cars["Police"]);
   // Re-placing a police car swaps its model: counted apart from creations.
