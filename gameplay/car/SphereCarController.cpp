@@ -1,5 +1,7 @@
 #include "gameplay/car/SphereCarController.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -70,8 +72,26 @@ void SphereCarController::OnEquipUnlockableContent(int contentType) {
 void SphereCarController::UpdateCarModel(const TemplateRef& model) {
   SceneObject* parent = m_carModelParent.get();
   if (!parent || model.empty()) return;
-  for (Transform* child : parent->transform().children()) Destroy(&child->sceneObject());
-  SceneObject* obj = GameServices::Get().InstantiateLocal(model, &parent->transform());
+  std::erase_if(m_builtModels, [](const BuiltModel& b) { return !b.object; });
+  SceneObject* obj = nullptr;
+  for (const BuiltModel& b : m_builtModels)
+    if (b.id == model.id) obj = b.object.get();
+  for (Transform* child : parent->transform().children()) {
+    SceneObject& o = child->sceneObject();
+    if (&o == obj) continue;
+    const bool built = std::any_of(m_builtModels.begin(), m_builtModels.end(),
+                                   [&o](const BuiltModel& b) { return b.object.get() == &o; });
+    if (built)
+      o.SetActive(false);
+    else
+      Destroy(&o);
+  }
+  if (obj) {
+    obj->SetActive(true);
+  } else {
+    obj = GameServices::Get().InstantiateLocal(model, &parent->transform());
+    if (obj && obj->GetComponent<CarModel>()) m_builtModels.push_back({model.id, obj});
+  }
   CarModel* m = obj ? obj->GetComponent<CarModel>() : nullptr;
   if (!m) {
     Console::Error("Car model '" + model.id + "' cannot be built as a car model");

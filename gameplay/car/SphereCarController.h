@@ -99,6 +99,13 @@ class SphereCarController : public Platform::Component {
   Platform::ScopedSubscription m_levelStartSub, m_levelEndSub, m_reviveSub, m_equipSub;
   Platform::RoutineHandle m_righting;
   Platform::RoutineHandle m_ramp;
+  // Models built for this car stay below it, hidden, for the next time it wears them: pooled
+  // computer cars change models on most re-placings, and a swap back costs no building.
+  struct BuiltModel {
+    std::string id;
+    Platform::Ref<Platform::SceneObject> object;
+  };
+  std::vector<BuiltModel> m_builtModels;
 };
 
 }  // namespace Nubra

@@ -239,12 +239,14 @@ void People::OnCarHit(SceneObject& other) {
     if (FXManager* fx = FXManager::Instance()) fx->LaunchVibration(HapticTypes::LightImpact);
     onPeopleDie().Invoke();
   }
-  EventsFile::Write("kill", {{"byPlayer", byPlayer},
-                             {"by", car ? car->sceneObject().tag() : other.tag()},
-                             {"object", other.name()},
-                             {"paid", paid},
-                             {"x", at.x},
-                             {"z", at.z}});
+  // The record is built only when someone keeps it.
+  if (EventsFile::IsOpen())
+    EventsFile::Write("kill", {{"byPlayer", byPlayer},
+                               {"by", car ? car->sceneObject().tag() : other.tag()},
+                               {"object", other.name()},
+                               {"paid", paid},
+                               {"x", at.x},
+                               {"z", at.z}});
   SetState(State::Ragdoll);
   HitForce(other);
   onRagdoll.Invoke(byPlayer, at);

@@ -91,7 +91,9 @@ void LifeHandler::TakeDamage(float damage, bool isHitOnCar) {
   if (kind() != CarKind::Player) return;
   m_isInvulnerable = true;
   m_invulnerabilityCountDown = 0.5f;
-  EventsFile::Write("player_life", {{"life", m_currentLife}, {"maxLife", m_maxLife}, {"hitOnCar", isHitOnCar}});
+  // The record is built only when someone keeps it.
+  if (EventsFile::IsOpen())
+    EventsFile::Write("player_life", {{"life", m_currentLife}, {"maxLife", m_maxLife}, {"hitOnCar", isHitOnCar}});
   onDamaged.Invoke(m_currentLife, m_maxLife, isHitOnCar);
 }
 
@@ -124,7 +126,9 @@ void LifeHandler::Die() {
     for (auto& ref : model->damageParticles)
       if (ParticleSystem* p = ref.get()) p->Play();
   if (RigidBody* rb = c->carRB()) rb->AddExplosionForce(10000.0f, at, 1.0f);
-  EventsFile::Write("car_destroyed", {{"kind", sceneObject().tag()}, {"paid", paid}, {"x", at.x}, {"z", at.z}});
+  // The record is built only when someone keeps it.
+  if (EventsFile::IsOpen())
+    EventsFile::Write("car_destroyed", {{"kind", sceneObject().tag()}, {"paid", paid}, {"x", at.x}, {"z", at.z}});
   onCarDestroyed.Invoke(int(k), paid);
 }
 

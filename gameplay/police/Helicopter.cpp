@@ -48,7 +48,8 @@ Routine Helicopter::Pass() {
   m_pos1 = c + d * 30.0f;
   m_pos2 = c - d * 30.0f;
   ++m_passes;
-  EventsFile::Write("helicopter_pass", {{"pass", m_passes}, {"x", c.x}, {"z", c.z}});
+  // The record is built only when someone keeps it.
+  if (EventsFile::IsOpen()) EventsFile::Write("helicopter_pass", {{"pass", m_passes}, {"x", c.x}, {"z", c.z}});
   onPass.Invoke();
   Transform& t = transform();
   t.SetPosition(m_pos1);

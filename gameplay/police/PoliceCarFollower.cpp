@@ -153,7 +153,9 @@ void PoliceCarFollower::MoveToVoid() {
   m_countDownBeforeRespawn = PlaySettings::Get().countDownBeforeRespawn;
   AgentFollower::MoveToVoid();
   if (wasPlaced) {
-    EventsFile::Write("police_parked", {{"model", m_modelIndex}, {"seen", seen}, {"distance", distance}});
+    // The record is built only when someone keeps it.
+    if (EventsFile::IsOpen())
+      EventsFile::Write("police_parked", {{"model", m_modelIndex}, {"seen", seen}, {"distance", distance}});
     onParked.Invoke();
   }
 }
@@ -188,8 +190,10 @@ void PoliceCarFollower::ResetToNewSpawnPoint(SpawnPoint& spawner) {
   NavMeshAgent* a = agent();
   SphereCarController* player = Player();
   const float distance = player ? Vector3::Distance(player->position(), transform().position()) : 0.0f;
-  EventsFile::Write("police_placed",
-                    {{"model", m_modelIndex}, {"agentSpeed", a ? a->speed() : 0.0f}, {"distance", distance}});
+  // The record is built only when someone keeps it.
+  if (EventsFile::IsOpen())
+    EventsFile::Write("police_placed",
+                      {{"model", m_modelIndex}, {"agentSpeed", a ? a->speed() : 0.0f}, {"distance", distance}});
   onPlaced.Invoke(m_modelIndex, a ? a->speed() : 0.0f);
 }
 

@@ -116,6 +116,17 @@ struct PhysicsScene::Impl {
     }
     return nullptr;
   }
+  // Whether a query can hit anything of this object: a body whose parts are all on layers
+  // outside the mask (a car's own wheels under its ground ray) is not tested at all.
+  static bool MayAccept(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) {
+    if (Collider* c = OwnCollider(o)) return Accepts(c, mask, triggers);
+    if (RigidBody* b = BodyOf(o)) {
+      for (Collider* c : b->m_colliders)
+        if (Accepts(c, mask, triggers)) return true;
+      return false;
+    }
+    return true;
+  }
   static bool Accepts(Collider* c, LayerMask mask, QueryTriggers triggers) {
     return c && mask.Contains(c->sceneObject().layer()) && (triggers == QueryTriggers::Collide || !c->isTrigger()) &&
            !c->sceneObject().isDestroying();

@@ -38,6 +38,7 @@ void Collider::SetCenter(Vector3 c) {
 }
 
 void Collider::ShapeChanged() {
+  m_shapeStale = true;
   if (m_scene) m_scene->ColliderChanged(*this);
 }
 

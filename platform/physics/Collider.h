@@ -35,7 +35,9 @@ class Collider : public Component {
   bool CompareTag(std::string_view tag) const;
   uint32_t id() const { return m_id; }
 
-  // Shape or placement fields changed through code: rebuilds the shape before the next step.
+  // Shape or placement fields changed through code: rebuilds the shape before the next step
+  // (also for a disabled collider, when it is enabled again; otherwise the shape made once
+  // is kept while the collider is off, so a pooled object switched back on builds nothing).
   void ShapeChanged();
 
   void OnEnable() override;
@@ -56,7 +58,8 @@ class Collider : public Component {
   RigidBody* m_followBody = nullptr;            // own object that follows a body (triggers)
   int m_childIndex = -1;                        // index in the body's compound
   uint32_t m_seenStamp = 0;
-  Vector3 m_builtScale;  // the scale its shape was made at
+  Vector3 m_builtScale;       // the scale its shape was made at
+  bool m_shapeStale = false;  // its fields changed since: the shape is made again
   uint32_t m_id = 0;
   bool m_dirtyQueued = false;
 };

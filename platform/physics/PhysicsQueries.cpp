@@ -19,8 +19,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == 0 || o->getUserIndex2() == 1) return false;
-    if (Collider* c = OwnCollider(o)) return PhysicsScene::Impl::Accepts(c, mask, triggers);
-    return true;
+    return PhysicsScene::Impl::MayAccept(o, mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -97,8 +96,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == query || o->getUserIndex() == 0 || o->getUserIndex2() == 1) return false;
-    if (Collider* c = OwnCollider(o)) return PhysicsScene::Impl::Accepts(c, mask, triggers);
-    return true;
+    return PhysicsScene::Impl::MayAccept(o, mask, triggers);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {

@@ -50,8 +50,7 @@ void PhysicsScene::AddCollider(Collider& c) {
 
 void PhysicsScene::RemoveCollider(Collider& c) {
   if (c.m_scene != this) return;
-  Detach(c);
-  c.m_shape.reset();
+  Detach(c);  // the shape stays with the collider for when it comes back
   c.m_scene = nullptr;
   std::erase(m_colliders, &c);
   if (c.m_dirtyQueued) std::erase(m_dirty, &c);
@@ -204,8 +203,12 @@ void PhysicsScene::Detach(Collider& c) {
 
 void PhysicsScene::Resolve(Collider& c) {
   Detach(c);
-  c.m_builtScale = AbsScale(c.transform());
-  c.m_shape = c.MakeShape(c.m_builtScale);
+  const Vector3 scale = AbsScale(c.transform());
+  if (!c.m_shape || c.m_shapeStale || scale != c.m_builtScale) {
+    c.m_builtScale = scale;
+    c.m_shape = c.MakeShape(scale);
+  }
+  c.m_shapeStale = false;
   RigidBody* body = nullptr;
   for (Transform* t = &c.transform(); t && !body; t = t->parent()) {
     RigidBody* rb = t->sceneObject().GetComponent<RigidBody>();
@@ -264,7 +267,14 @@ void PhysicsScene::RebuildBody(RigidBody& b) {
   btTransform bodyPose = Pose(bt.position(), bt.rotation());
   btTransform inv = bodyPose.inverse();
 
-  b.m_compound = std::make_unique<btCompoundShape>(b.m_colliders.size() > 8, int(b.m_colliders.size()));
+  // The compound is refilled in place when it can be: no new shape for a body rebuilt as it was.
+  const bool tree = b.m_colliders.size() > 8;
+  if (b.m_compound && (b.m_compound->getDynamicAabbTree() != nullptr) == tree) {
+    while (b.m_compound->getNumChildShapes() > 0)
+      b.m_compound->removeChildShapeByIndex(b.m_compound->getNumChildShapes() - 1);
+  } else {
+    b.m_compound = std::make_unique<btCompoundShape>(tree, int(b.m_colliders.size()));
+  }
   for (size_t i = 0; i < b.m_colliders.size(); ++i) {
     Collider* c = b.m_colliders[i];
     Transform& ct = c->transform();

@@ -146,8 +146,25 @@ TEST_F(DrivingStateTest, EquippingACarRebuildsThePlayersModelOtherContentDoesNot
   EXPECT_FLOAT_EQ(car->carRB()->mass(), 250.0f);
   EXPECT_FLOAT_EQ(car->m_moveSpeed, 30.0f);
   EXPECT_NEAR(car->maxSpeed, 30.0f / 3.0f - kDt * 30.0f, 1e-4f);
-  EXPECT_EQ(car->m_carModelParent->transform().children().size(), 1u) << "the old model is gone";
+  auto shown = [&] {
+    int n = 0;
+    for (Transform* t : car->m_carModelParent->transform().children()) n += t->sceneObject().activeSelf() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(shown(), 1) << "the old model is hidden";
   for (auto& w : car->m_allWheels) EXPECT_EQ(w->bodyRB.get(), car->carRB());
+
+  // Back to the first car: its hidden model shows again, nothing new is built.
+  services.wornCarModel = TemplateRef{};
+  GameDatas::onEquipUnlockableContent.Invoke(UnlockableContent{});
+  Steps(1);
+  EXPECT_FLOAT_EQ(car->carRB()->mass(), 100.0f);
+  EXPECT_EQ(car->m_carModelParent->transform().children().size(), 2u);
+  EXPECT_EQ(shown(), 1);
+  for (auto& w : car->m_allWheels) {
+    EXPECT_EQ(w->bodyRB.get(), car->carRB());
+    EXPECT_TRUE(w->sceneObject().activeInHierarchy());
+  }
 }
 
 }  // namespace

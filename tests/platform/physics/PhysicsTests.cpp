@@ -217,6 +217,23 @@ TEST_F(Queries, RaycastNamesTheChildColliderOfACompoundBody) {
   Steps(1);
   EXPECT_FALSE(Physics::Raycast({16, 5, 0}, {0, -1, 0}, 10.0f));
   EXPECT_TRUE(Physics::Raycast({18, 5, 0}, {0, -1, 0}, 10.0f));
+
+  // Switched off and on (a pooled object), it is hit as before; a shape changed while it
+  // was off is made anew when it comes back.
+  wall->SetActive(false);
+  Steps(1);
+  EXPECT_FALSE(Physics::Raycast({18, 5, 0}, {0, -1, 0}, 10.0f));
+  wall->SetActive(true);
+  Steps(1);
+  EXPECT_TRUE(Physics::Raycast({18, 5, 0}, {0, -1, 0}, 10.0f));
+  wall->SetActive(false);
+  auto* box = wall->GetComponent<BoxCollider>();
+  box->m_size = {0.2f, 1, 1};
+  box->ShapeChanged();
+  wall->SetActive(true);
+  Steps(1);
+  EXPECT_FALSE(Physics::Raycast({18, 5, 0}, {0, -1, 0}, 10.0f));
+  EXPECT_TRUE(Physics::Raycast({20.5f, 5, 0}, {0, -1, 0}, 10.0f));
 }
 
 TEST_F(Queries, OverlapSphereFillsTheCallersBufferWithMaskedColliders) {
