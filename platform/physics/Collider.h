@@ -61,6 +61,7 @@ class Collider : public Component {
   Vector3 m_builtScale;       // the scale its shape was made at
   bool m_shapeStale = false;  // its fields changed since: the shape is made again
   uint32_t m_id = 0;
+  size_t m_index = 0;  // in the scene's list
   bool m_dirtyQueued = false;
 };
 

@@ -44,6 +44,7 @@ void PhysicsScene::AddCollider(Collider& c) {
   if (c.m_scene == this) return;
   c.m_scene = this;
   c.m_id = ++m_nextId;
+  c.m_index = m_colliders.size();
   m_colliders.push_back(&c);
   ColliderChanged(c);
 }
@@ -52,7 +53,11 @@ void PhysicsScene::RemoveCollider(Collider& c) {
   if (c.m_scene != this) return;
   Detach(c);  // the shape stays with the collider for when it comes back
   c.m_scene = nullptr;
-  std::erase(m_colliders, &c);
+  // In constant time: a cell crossing takes hundreds of colliders out of a thousand.
+  Collider* last = m_colliders.back();
+  m_colliders[c.m_index] = last;
+  last->m_index = c.m_index;
+  m_colliders.pop_back();
   if (c.m_dirtyQueued) std::erase(m_dirty, &c);
   c.m_dirtyQueued = false;
 }
