@@ -288,6 +288,7 @@ void PhysicsScene::RebuildBody(RigidBody& b) {
     c->m_childIndex = int(i);
     c->m_seenStamp = ct.changeStamp();
   }
+  b.m_compound->recalculateLocalAabb();  // a refilled compound forgets its former parts
   btCollisionShape* shape = b.m_compound.get();
   int placeholder = 0;
   if (b.m_colliders.empty()) {
