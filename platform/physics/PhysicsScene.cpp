@@ -323,7 +323,10 @@ void PhysicsScene::RebuildBody(RigidBody& b) {
   rb.setUserPointer(&b);
   rb.setUserIndex(kBody);
   rb.setUserIndex2(placeholder);
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  // Every flag the body's state decides is set afresh: a body first built without colliders
+  // (a placeholder that answers no contact) must push again once it has them.
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.m_isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (placeholder) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb.setCollisionFlags(flags);

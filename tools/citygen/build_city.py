@@ -355,6 +355,7 @@ def traffic_models():
             if c["type"] == "CarModel":
                 c["m_maxSpeed"] = 45
                 c["turnForce"] = 3
+                c["mass"] = 35  # light: the player's car shoves slow traffic aside
         for child in m["children"]:
             if child["name"] == "Body":
                 child["layer"] = "Car"

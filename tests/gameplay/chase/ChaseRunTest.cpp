@@ -1,4 +1,4 @@
-// A level played headless for 150 s with a weaving steering: pedestrians die under the car
+// A level played headless for 150 s by the autopilot: pedestrians die under the car
 // and are paid and counted, police arrive as the threat rises, the car stays on the
 // ground, and once the crowd and the pools are full nothing more is created.
 #include <gtest/gtest.h>
@@ -14,15 +14,11 @@ using CityTesting::json;
 
 TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
   Testing::ScratchFolder dir("chase-run");
-  json script = json::array({{{"at", 4}, {"do", "start_game"}}});
-  double x = 0.5;
-  for (double t = 6; t < 148; t += 4, x = -x) {
-    script.push_back({{"at", t}, {"do", "joystick"}, {"x", x}, {"y", 1}});
-    script.push_back({{"at", t + 1.2}, {"do", "joystick"}, {"x", 0}, {"y", 1}});
-  }
+  // The autopilot presses start (about 3 s in) and drives: the car is solid, so a blind
+  // steering would end against a wall.
+  json script = json::array();
   for (int t : {122, 126, 149}) script.push_back({{"at", t}, {"do", "snapshot"}, {"label", "t" + std::to_string(t)}});
-  std::sort(script.begin(), script.end(), [](const json& a, const json& b) { return a["at"] < b["at"]; });
-  auto r = CityTesting::RunGame(dir, "run", script, "--seconds 150 --fixed-dt 0.0333333");
+  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 150 --fixed-dt 0.0333333");
   ASSERT_EQ(r.exitCode, 0);
 
   // Kills under the player's car (not the cheat), each paid, all counted by the level.
@@ -51,7 +47,7 @@ TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
   // Nothing fell through the city.
   for (const json& c : r.OfType("car")) EXPECT_GT(c["y"].get<double>(), -0.5) << c.dump();
 
-  // The crowd is full 120 s after the start (at 4 s); after that nothing more is created.
+  // The crowd is full 120 s after the start (at about 3 s); after that nothing more is made.
   EXPECT_LT(r.Snapshot("t122")["crowd"]["size"].get<int>(), 60);
   EXPECT_EQ(r.Snapshot("t126")["crowd"]["size"], 60);
   EXPECT_EQ(end["crowd"]["size"], 60);

@@ -130,6 +130,20 @@ TEST_F(Forces, BodyComesToRestOnStaticGroundAndTransformTeleports) {
   Steps(1);
   EXPECT_NEAR(rb->position().x, 3.0f, 1e-4f);
   EXPECT_GT(rb->position().y, 4.5f);
+
+  // A body made before its colliders (a car whose model comes later) lands on the ground
+  // once it has them, instead of falling through it for good.
+  SceneObject* car = world.CreateObject("car");
+  car->transform().SetPosition({-5, 0.6f, 0});
+  auto* body = car->AddComponent<RigidBody>();
+  body->SetUseGravity(false);
+  Steps(2);
+  SceneObject* model = world.CreateObject("model", &car->transform());
+  model->transform().SetLocalPosition(Vector3::zero());
+  model->AddComponent<BoxCollider>()->m_size = {1, 1, 1};
+  body->SetUseGravity(true);
+  Steps(120);
+  EXPECT_NEAR(body->position().y, 0.5f, 0.05f);
 }
 
 TEST_F(Forces, ContinuousModeStopsAFastBodyThatDiscreteModeLetsThrough) {
