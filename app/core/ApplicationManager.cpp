@@ -1,5 +1,7 @@
 #include "app/core/ApplicationManager.h"
 
+#include "platform/rating/RatePrompt.h"
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -142,6 +144,7 @@ void ApplicationManager::UnMuteSound() {
 void ApplicationManager::ShowRatebox() {
   if (!config().ratebox.useRatebox) return;
   Platform::EventsFile::Write("ratebox", {{"prompt", true}});
+  Platform::RatePrompt::ShowPrompt();
 }
 
 void ApplicationManager::Quit() {

@@ -174,6 +174,7 @@ void ReadUi(Reader& r, UISettings& u) {
                                                                         u.bonusCardAppearOnlyAfterSimpleCollect)(
       "bonusCardItemDropRate", u.bonusCardItemDropRate)("bonusCardGemBestGemDropRate", u.bonusCardGemBestGemDropRate)(
       "bonusCardGemSmallRewardAvailableArray", u.bonusCardGemSmallRewardAvailableArray)(
+      "bonusCardGemBigRewardAvailableArray", u.bonusCardGemBigRewardAvailableArray)(
       "firstChestItemTypeIndex", u.firstChestItemTypeIndex)("firstChestItemIndex", u.firstChestItemIndex)(
       "chestSmallCoinsGainArray", u.chestSmallCoinsGainArray);
 }

@@ -101,6 +101,7 @@ struct UISettings {
   float bonusCardItemDropRate = 0.2f;
   float bonusCardGemBestGemDropRate = 0.4f;
   std::vector<int> bonusCardGemSmallRewardAvailableArray;
+  std::vector<int> bonusCardGemBigRewardAvailableArray;
   int firstChestItemTypeIndex = -1;  // -1 = none
   int firstChestItemIndex = -1;
   std::vector<int> chestSmallCoinsGainArray;

@@ -3,6 +3,7 @@
 // textures a camera asks the renderer for, and the full-screen passes applied to its image.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -10,6 +11,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Layers.h"
 
 namespace Platform {
 
@@ -62,6 +64,16 @@ class Camera : public Component {
   Color m_backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   bool m_drawSky = true;  // clear with the scene's sky material when it has one
   int m_order = 0;        // cameras draw in ascending order
+  // Layers of the objects this camera films (meshes, particles, trails).
+  LayerMask m_cullingMask = LayerMask::Everything();
+  // A camera with a target texture draws into that named texture (which UI images can
+  // show by naming it as their sprite) instead of the screen, at the target's size.
+  std::string m_targetTexture;
+  int m_targetWidth = 512;
+  int m_targetHeight = 512;
+
+  bool Films(int layer) const { return m_cullingMask.Contains(layer); }
+  bool rendersToTexture() const { return !m_targetTexture.empty(); }
 
   // Size of the image the camera draws into; the renderer sets it from the window.
   int pixelWidth() const { return m_pixelWidth; }

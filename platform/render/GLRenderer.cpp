@@ -82,6 +82,7 @@ struct StaticBatch {
   std::string texture;
   Vector3 boundsMin, boundsMax;
   bool unlit = false;
+  int layer = 0;
 };
 
 struct FxVertex {
@@ -132,6 +133,7 @@ class GLRenderer final : public Renderer {
     for (auto& b : m_batches) Free(b.gpu);
     for (auto& [_, t] : m_textures) glDeleteTextures(1, &t.id);
     for (auto* t : {&m_scene, &m_pingA, &m_pingB}) FreeTarget(*t);
+    for (auto& [_, t] : m_cameraTargets) FreeTarget(t);
   }
 
   bool drawsPixels() const override { return true; }
@@ -164,7 +166,9 @@ class GLRenderer final : public Renderer {
   GpuMesh& MeshFor(const Mesh& mesh);
   void RebuildStatic();
   void EnsureTarget(Target& t, int w, int h, bool withDepth);
-  void DrawCamera(World& world, Camera& cam, int width, int height);
+  // `intoTexture`: the image is stored top row first, as textures of the 2D layer are.
+  void DrawCamera(World& world, Camera& cam, int width, int height, bool intoTexture = false);
+  void DrawTextureCameras(World& world, const std::vector<Camera*>& cameras);
   void SetLighting(Camera& cam);
   void DrawEffects(World& world, const Matrix4x4& viewProj, Camera& cam);
   void Draw2D(World& world, int width, int height);
@@ -183,6 +187,9 @@ class GLRenderer final : public Renderer {
   std::vector<StaticBatch> m_batches;
   uint64_t m_staticVersion = 0;
   Target m_scene, m_pingA, m_pingB;
+  // Cameras that draw into a named texture: their targets, and the textures UI images see.
+  std::map<std::string, Target> m_cameraTargets;
+  std::map<std::string, Tex> m_cameraTextures;
   EffectDrawList m_effects;
   DrawList2D m_2d;
   int m_lastW = 0, m_lastH = 0;
@@ -190,6 +197,7 @@ class GLRenderer final : public Renderer {
 
 const GLRenderer::Tex& GLRenderer::Texture(const std::string& requested) {
   std::string name = requested.empty() ? "builtin:white" : requested;
+  if (auto rt = m_cameraTextures.find(name); rt != m_cameraTextures.end()) return rt->second;
   auto it = m_textures.find(name);
   if (name.rfind("font:", 0) == 0) {
     const FontAtlas* atlas = FontAtlas::Get(std::stof(name.substr(5)));
@@ -355,7 +363,7 @@ void GLRenderer::RebuildStatic() {
     Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
     bool unlit = false;
   };
-  std::map<std::tuple<std::string, int, int, bool>, Build> builds;
+  std::map<std::tuple<std::string, int, int, bool, int>, Build> builds;
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (!r->m_static || !r->m_visible) continue;
     const Mesh& mesh = *r->mesh();
@@ -363,8 +371,8 @@ void GLRenderer::RebuildStatic() {
     Vector3 p = r->transform().position();
     Material& mat = r->material();
     bool unlit = mat.shaderName() == "Unlit";
-    auto key =
-        std::make_tuple(mat.GetTexture("_MainTex"), int(std::floor(p.x / kCell)), int(std::floor(p.z / kCell)), unlit);
+    auto key = std::make_tuple(mat.GetTexture("_MainTex"), int(std::floor(p.x / kCell)), int(std::floor(p.z / kCell)),
+                               unlit, r->sceneObject().layer());
     Build& b = builds[key];
     b.unlit = unlit;
     Color c = mat.color();
@@ -386,6 +394,7 @@ void GLRenderer::RebuildStatic() {
     sb.boundsMin = b.mn;
     sb.boundsMax = b.mx;
     sb.unlit = b.unlit;
+    sb.layer = std::get<4>(key);
     glGenVertexArrays(1, &sb.gpu.vao);
     glGenBuffers(1, &sb.gpu.vbo);
     glGenBuffers(1, &sb.gpu.ibo);
@@ -480,20 +489,26 @@ void GLRenderer::SetLighting(Camera& cam) {
   glUniform1i(m_lit.U("uTex"), 0);
 }
 
-void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height) {
+void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height, bool intoTexture) {
   const RenderSettings& rs = RenderSettings::Current();
   Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  if (intoTexture) {
+    Matrix4x4 flip = Matrix4x4::identity();
+    flip.m[5] = -1.0f;
+    viewProj = flip * viewProj;
+  }
   auto planes = Camera::CalculateFrustumPlanes(viewProj);
 
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  Color bg = rs.fog ? rs.fogColor : cam.m_backgroundColor;
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  // A texture camera keeps its own background, alpha included (the panel shows through).
+  Color bg = rs.fog && !intoTexture ? rs.fogColor : cam.m_backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, intoTexture ? bg.a : 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // Sky first, at the far plane.
-  if (cam.m_drawSky && rs.skybox) {
+  if (cam.m_drawSky && rs.skybox && !intoTexture) {
     Material& sky = *rs.skybox;
     glUseProgram(m_sky.id);
     glDisable(GL_DEPTH_TEST);
@@ -517,6 +532,7 @@ void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height) {
   glUseProgram(m_lit.id);
   UploadMatrix(m_lit.U("uViewProj"), viewProj);
   SetLighting(cam);
+  if (intoTexture) glUniform1i(m_lit.U("uFogOn"), 0);
   glActiveTexture(GL_TEXTURE0);
 
   if (m_staticVersion != MeshRenderer::staticVersion()) RebuildStatic();
@@ -526,6 +542,7 @@ void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height) {
   glUniform1i(m_lit.U("uSprite"), 0);
   glUniform2f(m_lit.U("uTiling"), 1, 1);
   for (const StaticBatch& b : m_batches) {
+    if (!cam.Films(b.layer)) continue;
     if (OutsideFrustum(planes, b.boundsMin, b.boundsMax)) {
       ++m_stats.culled;
       continue;
@@ -571,7 +588,7 @@ void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height) {
     m_stats.triangles += g.count / 3;
   };
   for (MeshRenderer* r : MeshRenderer::all()) {
-    if (r->m_static || !r->m_visible || !r->isActiveAndEnabled()) continue;
+    if (r->m_static || !CameraFilms(cam, *r)) continue;
     const Mesh& mesh = *r->mesh();
     Matrix4x4 m = r->meshToWorld();
     // Cull with the bounding sphere of the scaled mesh.
@@ -604,6 +621,20 @@ void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height) {
   glBindVertexArray(0);
 }
 
+void GLRenderer::DrawTextureCameras(World& world, const std::vector<Camera*>& cameras) {
+  GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  for (Camera* cam : cameras) {
+    if (!cam->rendersToTexture()) continue;
+    Target& t = m_cameraTargets[cam->m_targetTexture];
+    EnsureTarget(t, cam->pixelWidth(), cam->pixelHeight(), true);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glDrawBuffers(2, both);
+    DrawCamera(world, *cam, t.width, t.height, true);
+    m_cameraTextures[cam->m_targetTexture] = Tex{t.color, t.width, t.height, 0};
+    ++m_stats.textureTargets;
+  }
+}
+
 void GLRenderer::DrawEffects(World& world, const Matrix4x4& viewProj, Camera& cam) {
   m_effects.Clear();
   onCollectEffects().Invoke(world, m_effects);
@@ -612,6 +643,7 @@ void GLRenderer::DrawEffects(World& world, const Matrix4x4& viewProj, Camera& ca
   std::vector<uint32_t> idx;
   Vector3 right = cam.transform().right(), up = cam.transform().up(), camPos = cam.transform().position();
   for (const Billboard& b : m_effects.billboards) {
+    if (!cam.Films(b.layer)) continue;
     uint32_t base = uint32_t(v.size());
     Vector3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
     v.push_back({b.position - r - u, {0, 0}, b.color});
@@ -622,7 +654,7 @@ void GLRenderer::DrawEffects(World& world, const Matrix4x4& viewProj, Camera& ca
   }
   for (const Ribbon& rb : m_effects.ribbons) {
     size_t n = rb.points.size();
-    if (n < 2) continue;
+    if (n < 2 || !cam.Films(rb.layer)) continue;
     uint32_t base = uint32_t(v.size());
     for (size_t i = 0; i < n; ++i) {
       Vector3 along = (i + 1 < n ? rb.points[i + 1] - rb.points[i] : rb.points[i] - rb.points[i - 1]);
@@ -639,6 +671,7 @@ void GLRenderer::DrawEffects(World& world, const Matrix4x4& viewProj, Camera& ca
       idx.insert(idx.end(), {a, a + 1, a + 3, a + 3, a + 2, a});
     }
   }
+  if (idx.empty()) return;
   // Ribbons sample the particle texture's middle column across the strip: opaque in the
   // centre, soft at the edges.
   glUseProgram(m_fx.id);
@@ -743,6 +776,8 @@ void GLRenderer::RenderFrame(World& world, int width, int height) {
   m_lastH = height;
   EnsureTarget(m_scene, width, height, true);
   std::vector<Camera*> cameras = CamerasToDraw(width, height);
+  DrawTextureCameras(world, cameras);
+  std::erase_if(cameras, [](Camera* c) { return c->rendersToTexture(); });
   glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
   GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
   glDrawBuffers(2, both);

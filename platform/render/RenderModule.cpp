@@ -110,7 +110,11 @@ void RegisterRenderTypes(Host& host) {
       .Field("m_farClip", &Camera::m_farClip)
       .Field("m_backgroundColor", &Camera::m_backgroundColor)
       .Field("m_drawSky", &Camera::m_drawSky)
-      .Field("m_order", &Camera::m_order);
+      .Field("m_order", &Camera::m_order)
+      .Field("m_cullingMask", &Camera::m_cullingMask)
+      .Field("m_targetTexture", &Camera::m_targetTexture)
+      .Field("m_targetWidth", &Camera::m_targetWidth)
+      .Field("m_targetHeight", &Camera::m_targetHeight);
   t.Register<VirtualCamera>("VirtualCamera")
       .Property("m_priority", &VirtualCamera::priority, &VirtualCamera::SetPriority)
       .Field("m_fieldOfView", &VirtualCamera::m_fieldOfView);
@@ -122,7 +126,8 @@ void CollectEffects(World& world, EffectDrawList& out) {
   world.FindObjectsOfType(systems);
   for (ParticleSystem* ps : systems) {
     if (!ps->isActiveAndEnabled()) continue;
-    for (const Particle& p : ps->particles()) out.billboards.push_back({p.position, p.size, p.color});
+    int layer = ps->sceneObject().layer();
+    for (const Particle& p : ps->particles()) out.billboards.push_back({p.position, p.size, p.color, layer});
   }
   std::vector<TrailRenderer*> trails;
   world.FindObjectsOfType(trails);
@@ -131,6 +136,7 @@ void CollectEffects(World& world, EffectDrawList& out) {
     if (!t->isActiveAndEnabled() || t->points().size() < 2) continue;
     Ribbon r;
     r.flat = true;
+    r.layer = t->sceneObject().layer();
     for (const TrailPoint& p : t->points()) {
       float age = t->m_time > 0 ? std::clamp(float(now - p.time) / t->m_time, 0.0f, 1.0f) : 1.0f;
       r.points.push_back(p.position);

@@ -43,8 +43,16 @@ std::vector<Camera*> CamerasToDraw(int width, int height) {
   for (Camera* c : Camera::allCameras())
     if (c->isActiveAndEnabled()) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->m_order < b->m_order; });
-  for (Camera* c : cams) c->SetPixelSize(width, height);
+  for (Camera* c : cams)
+    if (c->rendersToTexture())
+      c->SetPixelSize(c->m_targetWidth, c->m_targetHeight);
+    else
+      c->SetPixelSize(width, height);
   return cams;
+}
+
+bool CameraFilms(const Camera& camera, const MeshRenderer& r) {
+  return r.m_visible && r.isActiveAndEnabled() && camera.Films(r.sceneObject().layer());
 }
 
 void NullRenderer::RenderFrame(World& world, int width, int height) {
@@ -52,9 +60,13 @@ void NullRenderer::RenderFrame(World& world, int width, int height) {
   // Cameras keep the size the real screen gave them: counting must not change the view.
   for (Camera* cam : Camera::allCameras()) {
     if (!cam->isActiveAndEnabled()) continue;
+    if (cam->rendersToTexture()) {
+      cam->SetPixelSize(cam->m_targetWidth, cam->m_targetHeight);
+      ++m_stats.textureTargets;
+    }
     auto planes = cam->CalculateFrustumPlanes();
     for (MeshRenderer* r : MeshRenderer::all()) {
-      if (!r->m_visible || !r->isActiveAndEnabled()) continue;
+      if (!CameraFilms(*cam, *r)) continue;
       Vector3 p = r->transform().position();
       bool out = false;
       float radius = Vector3::Scale(r->transform().lossyScale(), r->m_size).magnitude();

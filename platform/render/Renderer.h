@@ -18,18 +18,21 @@ namespace Platform {
 
 class World;
 class Camera;
+class MeshRenderer;
 
 // Live particles and trails handed to the renderer each frame by the effects simulation.
 struct Billboard {
   Vector3 position;
   float size = 0.1f;
   Color color = Color::white();
+  int layer = 0;  // of the emitting object: cameras film the layers of their mask
 };
 struct Ribbon {
   std::vector<Vector3> points;  // oldest first
   std::vector<float> widths;    // one per point
   std::vector<Color> colors;    // one per point
   bool flat = false;            // lies on the ground (skid marks) instead of facing the camera
+  int layer = 0;
 };
 struct EffectDrawList {
   std::vector<Billboard> billboards;
@@ -42,6 +45,7 @@ struct EffectDrawList {
 
 struct FrameStats {
   int drawCalls = 0;
+  int textureTargets = 0;  // cameras drawn into a named texture
   int triangles = 0;
   int staticBatches = 0;
   int culled = 0;
@@ -88,7 +92,10 @@ std::unique_ptr<Renderer> CreateGLRenderer();
 // Writes RGBA rows (top first) as a PNG; false (logged) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba);
 
-// Cameras in drawing order (enabled, sorted by m_order), with their size set.
+// Cameras in drawing order (enabled, sorted by m_order), with their size set: the window's
+// size, or their target's for cameras that draw into a texture.
 std::vector<Camera*> CamerasToDraw(int width, int height);
+// Whether the camera films this renderer: active, visible and on a layer of its mask.
+bool CameraFilms(const Camera& camera, const MeshRenderer& renderer);
 
 }  // namespace Platform

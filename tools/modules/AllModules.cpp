@@ -32,6 +32,7 @@
 #include "ui/audio/GameSoundsModule.h"
 #include "ui/autopilot/AutopilotModule.h"
 #include "ui/hud/HudModule.h"
+#include "ui/meta/MetaScreensModule.h"
 #include "ui/module/UIModule.h"
 
 namespace Nubra {
@@ -69,6 +70,7 @@ void RegisterAllModules(Platform::Host& host) {
   RegisterHudModule(host);
   RegisterGameSoundsModule(host);
   RegisterAutopilotModule(host);
+  RegisterMetaScreensModule(host);
 }
 
 }  // namespace Nubra

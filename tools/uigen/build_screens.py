@@ -408,18 +408,23 @@ def nest_in_main_ui():
     path = os.path.join(TEMPLATES, "main_ui.json")
     with open(path) as f:
         ui = json.load(f)
-    order = [("MainPanel", "ui/main_panel"), ("GamePanel", "ui/game_panel"), ("WinPanel", "ui/win_panel"),
-             ("LosePopup", "ui/lose_popup"), ("ItemUnlockPopup", "ui/item_unlock_popup")]
+    # The progression screens (shop, chest room, bonus cards; settings and rating) are
+    # tools/uigen/build_meta_screens.py's.
+    panels = [("MainPanel", "ui/main_panel"), ("GamePanel", "ui/game_panel"), ("WinPanel", "ui/win_panel"),
+              ("ShopPanel", "ui/shop_panel"), ("ChestRoomPanel", "ui/chest_room"), ("BonusCardsPanel", "ui/bonus_cards")]
+    popups_ = [("LosePopup", "ui/lose_popup"), ("ItemUnlockPopup", "ui/item_unlock_popup"),
+               ("SettingsPopup", "ui/settings_popup"), ("RatingPopup", "ui/rating_popup")]
+    order = panels + popups_
     names = {n for n, _ in order}
     kept = [c for c in ui["children"] if c.get("name") not in names]
     nested = [{"template": t, "name": n} for n, t in order]
     # The screens draw below the top canvases and popups that follow them.
-    ui["children"] = nested[:3] + kept[:1] + nested[3:] + kept[1:]
+    ui["children"] = nested[:len(panels)] + kept[:1] + nested[len(panels):] + kept[1:]
     for c in ui["components"]:
         if c["type"] == "MainSceneUIManager":
-            c["m_panels"] = [ref("MainPanel"), ref("GamePanel"), ref("WinPanel")]
+            c["m_panels"] = [ref(n) for n, _ in panels]
             popups = [p for p in c["m_popups"] if p["ref"] not in names]
-            c["m_popups"] = popups + [ref("LosePopup"), ref("ItemUnlockPopup")]
+            c["m_popups"] = popups + [ref(n) for n, _ in popups_]
     with open(path, "w") as f:
         json.dump(ui, f, indent=1)
         f.write("\n")

@@ -23,6 +23,7 @@ class GameDatas;
 
 class AUIPanel : public Platform::Component {
  public:
+  explicit AUIPanel(Platform::Steps steps = Platform::Steps::None) : Component(steps) {}
   // Raised when a panel starts its animated show (its whoosh).
   static inline Platform::Event<AUIPanel*> onPanelShown;
   std::function<void()> OnCloseAnimationFinishedAction;

@@ -21,6 +21,7 @@ class PushButton;
 
 class AUIPopup : public Platform::Component {
  public:
+  explicit AUIPopup(Platform::Steps steps = Platform::Steps::None) : Component(steps) {}
   static inline Platform::Event<AUIPopup*> onPopupOpened;
   static inline Platform::Event<AUIPopup*> onPopupClosed;
   std::function<void()> onClosed;

@@ -8,6 +8,7 @@
 #include "sdk/facade/QZSDK.h"
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneUIManager.h"
+#include "ui/settings/RatingPopup.h"
 
 namespace Nubra {
 
@@ -33,6 +34,8 @@ void MainSceneManager::OnStart() {
     InitMainPanel();
   else
     m_configInitialized = Listen(config.onInitialized, [this] { InitMainPanel(); });
+  if (AUIManager* ui = m_uiManager.get(); ui && ui->HasPopup(typeid(RatingPopup)))
+    Platform::RatePrompt::SetAlertAdapter(ui->GetPopup<RatingPopup>());
   m_interstitialClose = Listen(QZSDK::InterstitialCloseEvent, [this] { OnInterstitialClosed(); });
   m_interstitialFail = Listen(QZSDK::InterstitialFailEvent, [this] { OnInterstitialClosed(); });
   m_videoSuccess = Listen(QZSDK::VideoSuccessEvent, [this] { OnRewardedOutcome(RewardedVideoEvent::Rewarded); });
@@ -49,6 +52,9 @@ void MainSceneManager::OnDestroy() {
   m_videoSuccess.Reset();
   m_videoFail.Reset();
   m_videoCancel.Reset();
+  if (AUIManager* ui = m_uiManager.get(); ui && ui->HasPopup(typeid(RatingPopup)))
+    if (Platform::RatePrompt::alertAdapter() == ui->GetPopup<RatingPopup>())
+      Platform::RatePrompt::SetAlertAdapter(nullptr);
 }
 
 void MainSceneManager::OnFrame() {
@@ -63,6 +69,7 @@ void MainSceneManager::InitMainPanel() {
   m_mainPanelOpened = true;
   ui->OpenPanel<MainPanel>(0, false, true, false, false, true);
   if (ApplicationManager::ShouldShowBannerAd()) QZSDK::ShowBanner();
+  Platform::RatePrompt::Initialize(RatingPopup::SettingsFrom(ApplicationManager::config().ratebox));
 }
 
 bool MainSceneManager::ShowInterstitial(const std::string& placement) {

@@ -6,6 +6,7 @@
 #include "platform/effects/TrailRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
+#include "platform/runtime/Layers.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 
@@ -115,6 +116,78 @@ TEST_F(DrawTest, TheFadeImageCoversThe3DImageAndTheTwoDLayerDrawsOverIt) {
   fade->SetAlpha(0.5f);
   Draw();
   EXPECT_NEAR(Pixel(80, 60)[0], 128, 40);
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// A camera films only the layers of its mask; one with a target texture draws into that
+// named texture, which the 2D layer shows by its name, and not onto the screen.
+TEST_F(DrawTest, ATextureCameraFilmsItsLayersIntoANamedTextureTheScreenCanShow) {
+  Layers::Define(20, "Preview");
+  camera->m_cullingMask = LayerMask(~(1u << 20));
+  SceneObject* green = SceneObject::Create("Green");
+  green->transform().SetPosition({0, 0, 4});
+  green->AddComponent<MeshRenderer>()->SetColor(Color(0, 1, 0));
+  SceneObject* red = SceneObject::Create("Red");
+  red->SetLayer(20);
+  red->transform().SetPosition({100, 0, 4});
+  red->AddComponent<MeshRenderer>()->SetColor(Color(1, 0, 0));
+  SceneObject* rig = SceneObject::Create("PreviewCamera");
+  rig->transform().SetPosition({100, 0, 0});
+  auto* preview = rig->AddComponent<Camera>();
+  preview->m_cullingMask = LayerMask(1u << 20);
+  preview->m_targetTexture = "rt:test_preview";
+  preview->m_targetWidth = preview->m_targetHeight = 64;
+  preview->m_backgroundColor = Color(0, 0, 0, 0);
+  preview->m_drawSky = false;
+  // The green box alone on screen: the preview camera does not draw there.
+  Draw();
+  EXPECT_GT(Pixel(80, 60)[1], 200);
+  EXPECT_LT(Pixel(80, 60)[0], 40);
+  EXPECT_EQ(renderer->stats().textureTargets, 1);
+  EXPECT_EQ(preview->pixelWidth(), 64);
+  // The texture holds the red box only, shown on the right of the screen.
+  auto sub = Renderer::onDraw2D().Subscribe([](World&, DrawList2D& list) {
+    list.AddQuad({90, 0, 70, 120}, Color::white(), "rt:test_preview");
+  });
+  Draw();
+  Renderer::onDraw2D().Unsubscribe(sub);
+  EXPECT_GT(Pixel(125, 60)[0], 200);
+  EXPECT_LT(Pixel(125, 60)[1], 40);
+  EXPECT_GT(Pixel(75, 60)[1], 200);  // the screen's own picture beside it
+  // The transparent background lets the screen show through around the box.
+  EXPECT_LT(Pixel(155, 4)[0], 20);
+  EXPECT_GT(Pixel(155, 4)[2], 90);
+  Layers::Reset();
+}
+
+TEST(NullRendererTest, CountsOnlyWhatEachCameraFilms) {
+  World world;
+  world.MakeCurrent();
+  Layers::Define(20, "Preview");
+  SceneObject* cam = SceneObject::Create("Main");
+  auto* main = cam->AddComponent<Camera>();
+  main->m_cullingMask = LayerMask(~(1u << 20));
+  SceneObject* rig = SceneObject::Create("Preview");
+  auto* preview = rig->AddComponent<Camera>();
+  preview->m_cullingMask = LayerMask(1u << 20);
+  preview->m_targetTexture = "rt:x";
+  for (int layer : {0, 20}) {
+    SceneObject* box = SceneObject::Create("Box");
+    box->SetLayer(layer);
+    box->transform().SetPosition({0, 0, 5});
+    box->AddComponent<MeshRenderer>();
+  }
+  NullRenderer null;
+  null.RenderFrame(world, 720, 1280);
+  EXPECT_EQ(null.stats().drawCalls, 2) << "each camera counts its own box, never the other's";
+  EXPECT_EQ(null.stats().textureTargets, 1);
+  EXPECT_EQ(preview->pixelWidth(), 512);
+  Layers::Reset();
 }
 
 }  // namespace

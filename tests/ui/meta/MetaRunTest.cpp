@@ -1,0 +1,206 @@
+// The game binary with the progression screens: the chest room after a win with three keys,
+// a skin bought in the shop worn by the next level's car, the settings' privacy link, and
+// screenshots of the shop with its preview, the chest room and the bonus cards.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "tests/support/HostRun.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script,
+                          double seconds, const std::string& extra = "") {
+  std::ofstream(dir / (name + ".script.json")) << script;
+  const std::string events = (dir / (name + ".jsonl")).string();
+  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds " + std::to_string(seconds) +
+                              " --seed 5 --save-dir " + (dir / name).string() + " --script " +
+                              (dir / (name + ".script.json")).string() + " --events " + events + " " + extra +
+                              " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  return Testing::ReadEventLines(events);
+}
+
+std::vector<json> OfType(const std::vector<json>& events, const std::string& type) {
+  std::vector<json> out;
+  for (auto& e : events)
+    if (e.value("type", "") == type) out.push_back(e);
+  return out;
+}
+
+std::vector<std::string> Failures(const std::vector<json>& events) {
+  std::vector<std::string> out;
+  for (auto& e : events)
+    if (e.value("type", "") == "log" && e.value("text", "").find("Scenario step") != std::string::npos)
+      out.push_back(e["text"]);
+  return out;
+}
+
+TEST(MetaRunTest, ThreeKeysOpenThreeChestsAndABoughtSkinIsWornByTheNextLevelsCar) {
+  Testing::ScratchFolder dir("ui-meta-run");
+  auto events = RunGame(dir, "run", R"([
+    {"at": 2.2, "do": "set_keys", "count": 3},
+    {"at": 2.3, "do": "open_panel", "name": "ChestRoomPanel"},
+    {"at": 4.8, "do": "click", "name": "Chest0"},
+    {"at": 7.4, "do": "click", "name": "Chest4"},
+    {"at": 10.0, "do": "click", "name": "Chest8"},
+    {"at": 12.6, "do": "snapshot"},
+    {"at": 12.7, "do": "click", "name": "ChestRoom_NoThanksBtn"},
+    {"at": 14.5, "do": "snapshot"},
+    {"at": 14.6, "do": "add_soft_currency", "amount": 2000},
+    {"at": 14.7, "do": "open_panel", "name": "ShopPanel"},
+    {"at": 15.8, "do": "click", "name": "Shop_UnlockRndBtn_CAR"},
+    {"at": 18.0, "do": "snapshot"},
+    {"at": 18.1, "do": "click", "name": "Shop_HomeBtn"},
+    {"at": 18.8, "do": "load_level"},
+    {"at": 20.5, "do": "snapshot"}
+  ])",
+                        21.0);
+  EXPECT_TRUE(Failures(events).empty()) << Failures(events)[0];
+  auto opened = OfType(events, "chest_opened");
+  ASSERT_EQ(opened.size(), 3u);
+  int coins = 0, items = 0;
+  for (auto& o : opened) {
+    if (o["reward"].contains("coins")) coins += o["reward"]["coins"].get<int>();
+    if (o["reward"].contains("item")) ++items;
+  }
+  EXPECT_EQ(opened.back()["keysLeft"], 0);
+  auto snaps = OfType(events, "snapshot");
+  ASSERT_EQ(snaps.size(), 4u);
+  // The saved data holds the room's rewards: no key left, the coins, any item won.
+  json saved = snaps[0]["app"]["saved"];
+  EXPECT_EQ(saved["keyCount"], 0);
+  EXPECT_EQ(saved["softCurrency"], coins);
+  size_t owned = 0;
+  for (auto& e : saved["unlockableContentDataList"]) owned += e["unlockedContentList"].size();
+  EXPECT_EQ(owned, 3u + size_t(items));
+  EXPECT_EQ(snaps[1]["ui"]["currentPanel"], "MainPanel") << "no thanks: the menu and the next level";
+  // The random skin: bought, worn, and on the car of the next level.
+  auto bought = OfType(events, "shop_item_bought");
+  ASSERT_EQ(bought.size(), 1u);
+  EXPECT_EQ(bought[0]["contentType"], 0);
+  int index = bought[0]["index"];
+  auto worn = OfType(events, "shop_item_worn");
+  ASSERT_FALSE(worn.empty());
+  EXPECT_EQ(worn.back()["index"], index);
+  json shop = snaps[2]["shop"];
+  EXPECT_EQ(shop["preview"]["layer"], "Shop");
+  EXPECT_EQ(shop["camera"]["films"], json::array({"Shop"}));
+  EXPECT_EQ(shop["camera"]["target"], "rt:shop_preview");
+  std::string model = snaps[3]["shop"].value("playerCarModel", "");
+  EXPECT_NE(model, "CarModelDefault");
+  EXPECT_EQ(shop["preview"]["name"], model) << "the preview and the level's car wear the same skin";
+  EXPECT_EQ(snaps[3]["app"]["saved"]["unlockableContentDataList"][0]["currentUnlockableContentID"], index);
+}
+
+TEST(MetaRunTest, TheSettingsChangeTheSavedSettingsAndOpenThePolicyInTheBrowser) {
+  Testing::ScratchFolder dir("ui-meta-settings");
+  auto events = RunGame(dir, "settings", R"([
+    {"at": 2.3, "do": "open_popup", "name": "SettingsPopup"},
+    {"at": 3.0, "do": "click", "name": "Settings_VibrationBtn"},
+    {"at": 3.2, "do": "click", "name": "Settings_NameBtn"},
+    {"at": 3.3, "do": "type_text", "name": "NameField", "text": "zoë <b>"},
+    {"at": 3.5, "do": "click", "name": "Settings_PrivacyBtn"},
+    {"at": 3.8, "do": "snapshot"}
+  ])",
+                        4.0);
+  EXPECT_TRUE(Failures(events).empty()) << Failures(events)[0];
+  auto changes = OfType(events, "settings_changed");
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0]["vibration"], false);
+  auto snaps = OfType(events, "snapshot");
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(snaps[0]["settings"]["vibration"], false);
+  EXPECT_EQ(snaps[0]["settings"]["haptics"], false);
+  EXPECT_EQ(snaps[0]["settings"]["playerName"], "ZOË <B>");
+  auto privacy = OfType(events, "settings_privacy");
+  ASSERT_EQ(privacy.size(), 1u);
+  EXPECT_EQ(privacy[0]["url"], snaps[0]["consent"]["privacyPolicyUrl"]);
+  EXPECT_EQ(privacy[0]["opened"], !privacy[0]["url"].get<std::string>().empty());
+  EXPECT_EQ(snaps[0]["consent"]["privacyDialogOpen"], false) << "the browser, never the consent view";
+}
+
+// --- Screenshots ---------------------------------------------------------------------------
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+  int Count(const std::function<bool(const uint8_t*)>& match, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += match(at(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+bool Shoot(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script, double seconds,
+           Picture& pic) {
+  auto events = RunGame(dir, name, script, seconds, "--screenshot " + (dir / (name + ".png")).string());
+  EXPECT_TRUE(Failures(events).empty()) << Failures(events)[0];
+  int comp = 0;
+  unsigned char* data = stbi_load((dir / (name + ".png")).string().c_str(), &pic.w, &pic.h, &comp, 4);
+  if (!data) return false;
+  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+bool Red(const uint8_t* p) { return p[0] > 120 && p[1] < 70 && p[2] < 70; }
+bool Green(const uint8_t* p) { return p[1] > 150 && p[0] < 110 && p[2] < 130; }
+bool Wood(const uint8_t* p) { return p[0] > 110 && p[1] > 50 && p[1] < 120 && p[2] < 60 && p[0] > p[1] + 40; }
+bool CardBack(const uint8_t* p) { return p[2] > 140 && p[0] > 40 && p[0] < 120 && p[1] < 100; }
+
+TEST(MetaRunTest, ScreenshotsOfTheShopChestRoomAndBonusCards) {
+  Testing::ScratchFolder dir("ui-meta-shots");
+  Picture shop;
+  if (!Shoot(dir, "shop", R"([
+        {"at": 2.2, "do": "add_soft_currency", "amount": 300},
+        {"at": 2.3, "do": "open_panel", "name": "ShopPanel"}
+      ])",
+             3.6, shop))
+    GTEST_SKIP() << "!!! NO GL CONTEXT ON THIS MACHINE, SCREENSHOTS NOT TAKEN";
+  ASSERT_EQ(shop.w, 720);
+  // The preview: the red starting car inside the panel's picture, none of it outside.
+  EXPECT_GT(shop.Count(Red, 140, 120, 580, 560), 3000);
+  EXPECT_LT(shop.Count(Red, 0, 600, 720, 1100), 1500) << "only the item icons below the preview";
+  // The buy button along the bottom, affordable.
+  EXPECT_GT(shop.Count(Green, 150, 1150, 500, 1250), 20000);
+
+  Picture room;
+  ASSERT_TRUE(Shoot(dir, "chests", R"([
+        {"at": 2.2, "do": "set_keys", "count": 3},
+        {"at": 2.3, "do": "open_panel", "name": "ChestRoomPanel"}
+      ])",
+                    5.0, room));
+  // Nine closed chests in a three-by-three grid.
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      int cx = 150 + col * 210, cy = 475 + row * 190;
+      EXPECT_GT(room.Count(Wood, cx - 80, cy - 60, cx + 80, cy + 60), 1500) << "chest " << row << "," << col;
+    }
+
+  Picture cards;
+  ASSERT_TRUE(Shoot(dir, "cards", R"([
+        {"at": 2.3, "do": "open_panel", "name": "BonusCardsPanel"}
+      ])",
+                    4.5, cards));
+  // Three face-down cards side by side.
+  for (int i = 0; i < 3; ++i) {
+    int cx = 135 + i * 225;
+    EXPECT_GT(cards.Count(CardBack, cx - 90, 450, cx + 90, 750), 15000) << "card " << i;
+  }
+}
+
+}  // namespace
