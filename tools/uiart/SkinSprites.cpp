@@ -27,7 +27,6 @@ struct Entry {
   int border;
 };
 
-
 RGBA Col(const nlohmann::json& j, float a = 1) {
   return Solid(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), a);
 }
