@@ -47,27 +47,47 @@ std::vector<std::string> Failures(const std::vector<json>& events) {
   return out;
 }
 
-TEST(MetaRunTest, ThreeKeysOpenThreeChestsAndABoughtSkinIsWornByTheNextLevelsCar) {
+// A won level with three keys: the win panel's payout leads to the chest room; three keys open
+// three chests (an item chest goes through the item unlock popup, claimed by a video); no
+// thanks leads to the menu and the next level; the shop buys a random skin, wears it, and
+// the next level's car wears it too.
+TEST(MetaRunTest, AWinWithThreeKeysOpensTheChestRoomAndABoughtSkinIsWornByTheNextLevelsCar) {
   Testing::ScratchFolder dir("ui-meta-run");
   auto events = RunGame(dir, "run", R"([
-    {"at": 2.2, "do": "set_keys", "count": 3},
-    {"at": 2.3, "do": "open_panel", "name": "ChestRoomPanel"},
-    {"at": 4.8, "do": "click", "name": "Chest0"},
-    {"at": 7.4, "do": "click", "name": "Chest4"},
-    {"at": 10.0, "do": "click", "name": "Chest8"},
-    {"at": 12.6, "do": "snapshot"},
-    {"at": 12.7, "do": "click", "name": "ChestRoom_NoThanksBtn"},
-    {"at": 14.5, "do": "snapshot"},
-    {"at": 14.6, "do": "add_soft_currency", "amount": 2000},
-    {"at": 14.7, "do": "open_panel", "name": "ShopPanel"},
-    {"at": 15.8, "do": "click", "name": "Shop_UnlockRndBtn_CAR"},
-    {"at": 18.0, "do": "snapshot"},
-    {"at": 18.1, "do": "click", "name": "Shop_HomeBtn"},
-    {"at": 18.8, "do": "load_level"},
-    {"at": 20.5, "do": "snapshot"}
+    {"at": 3.0, "do": "set_keys", "count": 3},
+    {"at": 4.3, "do": "click", "name": "StartButton"},
+    {"at": 5.5, "do": "kill", "count": 25},
+    {"at": 6.0, "do": "level_won"},
+    {"at": 10.2, "do": "click", "name": "WinPanel_MultiplyFree"},
+    {"at": 16.0, "do": "click", "name": "Chest1"},
+    {"at": 16.5, "do": "ad_next", "kind": "rewarded", "outcome": "rewarded"},
+    {"at": 18.0, "do": "click", "name": "ItemUnlockPopup_ShopType_ClaimBtn_RV"},
+    {"at": 21.0, "do": "click", "name": "Chest3"},
+    {"at": 21.5, "do": "ad_next", "kind": "rewarded", "outcome": "rewarded"},
+    {"at": 23.0, "do": "click", "name": "ItemUnlockPopup_ShopType_ClaimBtn_RV"},
+    {"at": 26.0, "do": "click", "name": "Chest5"},
+    {"at": 26.5, "do": "ad_next", "kind": "rewarded", "outcome": "rewarded"},
+    {"at": 28.0, "do": "click", "name": "ItemUnlockPopup_ShopType_ClaimBtn_RV"},
+    {"at": 30.5, "do": "snapshot"},
+    {"at": 31.0, "do": "click", "name": "ChestRoom_NoThanksBtn"},
+    {"at": 32.6, "do": "click", "name": "ItemUnlockPopup_ShopType_SimpleClaimBtn"},
+    {"at": 34.0, "do": "add_soft_currency", "amount": 2000},
+    {"at": 34.5, "do": "click", "name": "ShopButton"},
+    {"at": 36.0, "do": "click", "name": "Shop_UnlockRndBtn_CAR"},
+    {"at": 38.5, "do": "snapshot"},
+    {"at": 38.6, "do": "click", "name": "Shop_HomeBtn"},
+    {"at": 40.0, "do": "click", "name": "StartButton"},
+    {"at": 41.0, "do": "snapshot"}
   ])",
-                        21.0);
-  EXPECT_TRUE(Failures(events).empty()) << Failures(events)[0];
+                        42.0);
+  // The item popup's claim is pressed only when a chest held the item.
+  std::vector<std::string> failures;
+  for (auto& f : Failures(events))
+    if (f.find("ItemUnlockPopup_ShopType_ClaimBtn_RV") == std::string::npos) failures.push_back(f);
+  EXPECT_TRUE(failures.empty()) << failures[0];
+  auto next = OfType(events, "win_next");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0]["panel"], "ChestRoomPanel");
   auto opened = OfType(events, "chest_opened");
   ASSERT_EQ(opened.size(), 3u);
   int coins = 0, items = 0;
@@ -76,17 +96,19 @@ TEST(MetaRunTest, ThreeKeysOpenThreeChestsAndABoughtSkinIsWornByTheNextLevelsCar
     if (o["reward"].contains("item")) ++items;
   }
   EXPECT_EQ(opened.back()["keysLeft"], 0);
+  int paid = 0;
+  for (auto& p : OfType(events, "payout")) paid += p["total"].get<int>();
   auto snaps = OfType(events, "snapshot");
-  ASSERT_EQ(snaps.size(), 4u);
+  ASSERT_EQ(snaps.size(), 3u);
   // The saved data holds the room's rewards: no key left, the coins, any item won.
   json saved = snaps[0]["app"]["saved"];
   EXPECT_EQ(saved["keyCount"], 0);
-  EXPECT_EQ(saved["softCurrency"], coins);
+  EXPECT_EQ(saved["softCurrency"], paid + coins);
   size_t owned = 0;
   for (auto& e : saved["unlockableContentDataList"]) owned += e["unlockedContentList"].size();
   EXPECT_EQ(owned, 3u + size_t(items));
-  EXPECT_EQ(snaps[1]["ui"]["currentPanel"], "MainPanel") << "no thanks: the menu and the next level";
-  // The random skin: bought, worn, and on the car of the next level.
+  EXPECT_EQ(OfType(events, "chest_room_left").size(), 1u);
+  // The random skin: bought, worn, shown by the preview and on the car of the next level.
   auto bought = OfType(events, "shop_item_bought");
   ASSERT_EQ(bought.size(), 1u);
   EXPECT_EQ(bought[0]["contentType"], 0);
@@ -94,14 +116,15 @@ TEST(MetaRunTest, ThreeKeysOpenThreeChestsAndABoughtSkinIsWornByTheNextLevelsCar
   auto worn = OfType(events, "shop_item_worn");
   ASSERT_FALSE(worn.empty());
   EXPECT_EQ(worn.back()["index"], index);
-  json shop = snaps[2]["shop"];
+  json shop = snaps[1]["shop"];
   EXPECT_EQ(shop["preview"]["layer"], "Shop");
   EXPECT_EQ(shop["camera"]["films"], json::array({"Shop"}));
   EXPECT_EQ(shop["camera"]["target"], "rt:shop_preview");
-  std::string model = snaps[3]["shop"].value("playerCarModel", "");
-  EXPECT_NE(model, "CarModelDefault");
+  EXPECT_EQ(snaps[2]["ui"]["currentPanel"], "GamePanel");
+  std::string model = snaps[2]["shop"].value("playerCarModel", "");
   EXPECT_EQ(shop["preview"]["name"], model) << "the preview and the level's car wear the same skin";
-  EXPECT_EQ(snaps[3]["app"]["saved"]["unlockableContentDataList"][0]["currentUnlockableContentID"], index);
+  EXPECT_NE(model, "CarModelDefault");
+  EXPECT_EQ(snaps[2]["app"]["saved"]["unlockableContentDataList"][0]["currentUnlockableContentID"], index);
 }
 
 TEST(MetaRunTest, TheSettingsChangeTheSavedSettingsAndOpenThePolicyInTheBrowser) {
