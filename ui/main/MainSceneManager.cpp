@@ -9,6 +9,7 @@
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneUIManager.h"
 #include "ui/settings/RatingPopup.h"
+#include "ui/settings/SettingsPopup.h"
 
 namespace Nubra {
 
@@ -17,6 +18,11 @@ using Mireo::VidavIzudid::QZSDK;
 
 namespace {
 const char* kLoadingAd = "Loading ad";
+}
+
+MainPanel* MainSceneManager::MainMenu() const {
+  AUIManager* ui = m_uiManager.get();
+  return ui && ui->HasPanel(typeid(MainPanel)) ? ui->GetPanel<MainPanel>() : nullptr;
 }
 
 MainSceneUIManager* MainSceneManager::UI() const { return dynamic_cast<MainSceneUIManager*>(m_uiManager.get()); }
@@ -41,6 +47,12 @@ void MainSceneManager::OnStart() {
   m_videoSuccess = Listen(QZSDK::VideoSuccessEvent, [this] { OnRewardedOutcome(RewardedVideoEvent::Rewarded); });
   m_videoFail = Listen(QZSDK::VideoFailEvent, [this] { OnRewardedOutcome(RewardedVideoEvent::Failed); });
   m_videoCancel = Listen(QZSDK::VideoCancelEvent, [this] { OnRewardedOutcome(RewardedVideoEvent::Failed); });
+  // A new name from the settings shows on the menu at once, as typed (never read as markup).
+  if (MainPanel* menu = MainMenu())
+    if (Platform::Text* t = menu->m_playerNameText.get()) t->m_richText = false;
+  m_nameChanged = Listen(SettingsPopup::onPlayerNameChanged, [this](const std::string&) {
+    if (MainPanel* menu = MainMenu()) menu->UpdatePlayerInfos();
+  });
   SetSceneReady();
 }
 
@@ -52,6 +64,7 @@ void MainSceneManager::OnDestroy() {
   m_videoSuccess.Reset();
   m_videoFail.Reset();
   m_videoCancel.Reset();
+  m_nameChanged.Reset();
   if (AUIManager* ui = m_uiManager.get(); ui && ui->HasPopup(typeid(RatingPopup)))
     if (Platform::RatePrompt::alertAdapter() == ui->GetPopup<RatingPopup>())
       Platform::RatePrompt::SetAlertAdapter(nullptr);

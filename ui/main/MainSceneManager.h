@@ -13,6 +13,7 @@ namespace Nubra {
 
 class AUIManager;
 class MainSceneUIManager;
+class MainPanel;
 
 using RewardedVideoEvent = Mireo::VidavIzudid::AdsManagement::RewardedVideoEvent;
 
@@ -50,7 +51,8 @@ class MainSceneManager : public ASceneManager {
   void OnRewardedOutcome(RewardedVideoEvent outcome);
 
   std::function<void(RewardedVideoEvent)> m_rewardedAdCallback;
-  Platform::ScopedSubscription m_configInitialized;
+  MainPanel* MainMenu() const;
+  Platform::ScopedSubscription m_configInitialized, m_nameChanged;
   Platform::ScopedSubscription m_interstitialClose, m_interstitialFail, m_videoSuccess, m_videoFail, m_videoCancel;
   bool m_mainPanelOpened = false;
 };

@@ -20,6 +20,7 @@
 #include "ui/chests/ChestRoomPanel.h"
 #include "ui/framework/AUIManager.h"
 #include "ui/framework/TypeName.h"
+#include "ui/main/MainPanel.h"
 #include "ui/settings/RatingPopup.h"
 #include "ui/settings/SettingsPopup.h"
 #include "ui/shop/PagePointManager.h"
@@ -378,11 +379,16 @@ void RegisterMetaScreensModule(Host& host) {
   host.AddSnapshot("shop", [&host] { return ShopSnapshot(host.world()); });
   host.AddSnapshot("chests", [&host] { return ChestSnapshot(host.world()); });
   host.AddSnapshot("cards", [&host] { return CardSnapshot(host.world()); });
-  host.AddSnapshot("settings", [] {
+  host.AddSnapshot("settings", [&host] {
     GameDatas& d = ApplicationManager::datas();
     json calls = json::array();
     for (auto& c : RatePrompt::Calls()) calls.push_back(c);
+    json menu = nullptr;
+    if (AUIManager* ui = host.world().FindObjectOfType<AUIManager>(); ui && ui->HasPanel(typeid(MainPanel)))
+      if (Text* t = ui->GetPanel<MainPanel>()->m_playerNameText.get())
+        menu = {{"text", t->text()}, {"richText", t->m_richText}};
     return json{{"vibration", d.isVibrationActive()},
+                {"menuName", menu},
                 {"haptics", ApplicationManager::hapticsEnabled},
                 {"playerName", d.playerName()},
                 {"rateboxShown", d.rateboxShown()},

@@ -147,6 +147,9 @@ TEST(MetaRunTest, TheSettingsChangeTheSavedSettingsAndOpenThePolicyInTheBrowser)
   EXPECT_EQ(snaps[0]["settings"]["vibration"], false);
   EXPECT_EQ(snaps[0]["settings"]["haptics"], false);
   EXPECT_EQ(snaps[0]["settings"]["playerName"], "ZOË <B>");
+  // The menu shows the new name at once, as typed.
+  EXPECT_EQ(snaps[0]["settings"]["menuName"]["text"], "ZOË <B>");
+  EXPECT_EQ(snaps[0]["settings"]["menuName"]["richText"], false);
   auto privacy = OfType(events, "settings_privacy");
   ASSERT_EQ(privacy.size(), 1u);
   EXPECT_EQ(privacy[0]["url"], snaps[0]["consent"]["privacyPolicyUrl"]);
