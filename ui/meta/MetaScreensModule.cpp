@@ -344,6 +344,12 @@ void RegisterMetaScreensModule(Host& host) {
                  throw std::invalid_argument("rate_prompt needs a boolean 'refuse'");
                RatePrompt::SetRefuse(s["refuse"].get<bool>());
              });
+  a.Register("bonus_cards", "switch the bonus cards after a win on or off: {\"enabled\": true|false}",
+             [](const json& s) {
+               if (!s.contains("enabled") || !s["enabled"].is_boolean())
+                 throw std::invalid_argument("bonus_cards needs a boolean 'enabled'");
+               ApplicationManager::config().application.enableBonusCardPanel = s["enabled"].get<bool>();
+             });
   a.Register("set_keys", "cheat: the saved key count becomes {\"count\"}", [](const json& s) {
     int count = IntField(s, "count", "set_keys");
     if (count < 0) throw std::invalid_argument("set_keys needs a count of at least 0");

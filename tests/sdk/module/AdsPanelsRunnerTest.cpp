@@ -42,6 +42,8 @@ TEST(AdsPanelsRunnerTest, FiveLevelsThroughThePanelsWithBothAdSources) {
   // Level 0: the free multiplier, then the first launch's gift; 1 and 3: the multiplier
   // video (3 also claims the item popup's car with a video); 2 and 4: "no thanks".
   json script = json::array();
+  // The win leads back to the menu: no bonus cards between the levels.
+  script.push_back({{"at", 0.4}, {"do", "bonus_cards"}, {"enabled", false}});
   // The ad server's queues and media first (real time; the headless run is faster than it).
   script.push_back({{"at", 0.5}, {"do", "cp_wait"}, {"seconds", 30}});
   const char* choice[] = {"WinPanel_MultiplyFree", "WinPanel_MultiplyRV", "WinPanel_NoThanks", "WinPanel_MultiplyRV",
