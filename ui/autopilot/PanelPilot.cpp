@@ -32,6 +32,21 @@ const std::vector<std::string>& PanelPilot::Answers() {
       "ItemUnlockPopup_ShopType_SimpleClaimBtn",
       "ItemUnlockPopup_ShopType_ClaimBtn_RV",
       "ItemUnlockPopup_ShopType_NoThanksBtn",
+      // The reward screens after a win: a card is turned and taken, then on to the next level;
+      // each key opens a closed chest, then no thanks.
+      "BonusCard_GetBtn",
+      "BonusCard_ContinueBtn",
+      "BonusCard1_Btn",
+      "ChestRoom_NoThanksBtn",
+      "Chest0",
+      "Chest1",
+      "Chest2",
+      "Chest3",
+      "Chest4",
+      "Chest5",
+      "Chest6",
+      "Chest7",
+      "Chest8",
   };
   return names;
 }
