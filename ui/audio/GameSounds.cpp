@@ -198,16 +198,16 @@ void GameSounds::OnFrame() {
     m_sirenTarget = m_heliTarget = 0;
     if (car) {
       const Vector3 at = car->position();
-      std::vector<PoliceCarFollower*> police;
-      world().FindObjectsOfType(police);
+      m_police.clear();
+      world().FindObjectsOfType(m_police);
       float nearest = 1e9f;
-      for (PoliceCarFollower* p : police)
+      for (PoliceCarFollower* p : m_police)
         if (p->isActiveAndEnabled() && !p->isInVoid())
           nearest = std::min(nearest, (p->transform().position() - at).magnitude());
       m_sirenTarget = 0.35f * DistanceVolume(nearest, m_sirenDistance);
-      std::vector<Helicopter*> helis;
-      world().FindObjectsOfType(helis);
-      for (Helicopter* h : helis)
+      m_helicopters.clear();
+      world().FindObjectsOfType(m_helicopters);
+      for (Helicopter* h : m_helicopters)
         if (h->passing())
           m_heliTarget = std::max(
               m_heliTarget, 0.45f * DistanceVolume((h->transform().position() - at).magnitude(), m_helicopterDistance));

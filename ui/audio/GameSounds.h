@@ -9,6 +9,8 @@
 #include "platform/runtime/Handle.h"
 #include "platform/tween/Tween.h"
 
+#include <vector>
+
 #include "platform/math/Vector3.h"
 
 namespace Platform {
@@ -18,6 +20,8 @@ class AudioSource;
 namespace Nubra {
 
 enum class GameState;
+class Helicopter;
+class PoliceCarFollower;
 
 enum class SoundCue { Crash, PedestrianHit, Coin, Bill, Key, Whoosh, Needle, PayoutTick, Fever };
 
@@ -62,6 +66,9 @@ class GameSounds : public Platform::Component {
   double m_lastTick = -10;
   float m_enginePitch = 1.0f, m_lastCrash = -10, m_distanceTimer = 0, m_sirenTarget = 0, m_heliTarget = 0;
   Platform::Vector3 m_lastVelocity;
+  // Reused between look-ups, so a steady frame allocates nothing.
+  std::vector<PoliceCarFollower*> m_police;
+  std::vector<Helicopter*> m_helicopters;
   bool m_hasVelocity = false;
   Platform::Tween m_menuFade, m_playFade;
   Platform::ScopedSubscription m_state, m_hit, m_coinSub, m_keySub, m_panel, m_popup;
