@@ -28,12 +28,17 @@ if [ "$which" != all ] && [ ! -d "$corpus/$which" ]; then
 fi
 command -v clang++ >/dev/null || { echo "the fuzz build needs clang: apt-get install -y clang" >&2; exit 2; }
 
+# Several fuzzers may start at once: one build at a time.
+mkdir -p build/fuzz
+exec 9>build/fuzz/.build-lock
+flock 9
 if [ ! -f build/fuzz/build.ninja ]; then cmake --preset fuzz >/dev/null; fi
 if [ "$which" = all ]; then
   cmake --build --preset fuzz -j "${FUZZ_JOBS:-3}"
 else
   cmake --build build/fuzz -j "${FUZZ_JOBS:-3}" --target "fuzz_$which"
 fi
+flock -u 9
 
 run() {
   local t=$1
