@@ -5,6 +5,7 @@
 // loads both. Exit code 0 when every kill left everything whole.
 //
 //   crashtest [--kills N] [--seed S] [--max-delay-ms M] [--dir DIR] [--data DIR]
+//   crashtest --game [--game-binary FILE] [--kills N] ...   (kills the game binary itself)
 //   crashtest --victim DIR --data DIR        (the driver; started by the test itself)
 #include <fcntl.h>
 #include <signal.h>
@@ -30,6 +31,7 @@
 #include "platform/io/Paths.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/runtime/Console.h"
+#include "tools/crashtest/GameKills.h"
 #include "tools/crashtest/SaveBursts.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +42,9 @@ namespace {
 struct Options {
   int kills = 1000;
   unsigned seed = 1;
-  int maxDelayMs = 150;  // the start and its load take some tens of milliseconds
+  int maxDelayMs = -1;  // by default 150 ms for the driver (its start takes tens), 3 s for the game
+  bool game = false;
+  std::string gameBinary;
   fs::path dir;
   std::string data = std::string(NUBRA_SOURCE_DIR) + "/data";
   std::string victim;
@@ -273,15 +277,31 @@ int main(int argc, char** argv) {
       o.data = value();
     else if (a == "--victim")
       o.victim = value();
+    else if (a == "--game")
+      o.game = true;
+    else if (a == "--game-binary")
+      o.gameBinary = value();
     else {
       std::fprintf(stderr, "usage: crashtest [--kills N] [--seed S] [--max-delay-ms M] [--dir DIR] [--data DIR]\n");
       return 2;
     }
   }
   if (!o.victim.empty()) RunVictim(o);
-  if (o.kills < 1 || o.maxDelayMs < 0) {
-    std::fprintf(stderr, "crashtest: --kills must be at least 1 and --max-delay-ms not negative\n");
+  if (o.kills < 1) {
+    std::fprintf(stderr, "crashtest: --kills must be at least 1\n");
     return 2;
   }
+  if (o.game) {
+    CrashTest::GameKillOptions g;
+    g.kills = o.kills;
+    g.seed = o.seed;
+    g.dir = o.dir;
+    if (o.maxDelayMs >= 0) g.maxDelayMs = o.maxDelayMs;
+    // The game's executable lies beside this one in the build.
+    g.game =
+        o.gameBinary.empty() ? (fs::read_symlink("/proc/self/exe").parent_path() / "nubra").string() : o.gameBinary;
+    return CrashTest::RunGameKills(g);
+  }
+  if (o.maxDelayMs < 0) o.maxDelayMs = 150;
   return RunChecker(o);
 }
