@@ -63,10 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Nubra::RegisterAllModules(host);
     host.SetStartScene("InitScene");
     const std::string dataDir = std::string(NUBRA_SOURCE_DIR) + "/data";
-    const std::vector<std::string> args = {
-        "--headless",          "--data",    dataDir, "--save-dir",       save.string(), "--script",
-        script.string(),       "--seconds", "3",     "--privacy-dialog", "frames:1",    "--utc",
-        "2026-06-01T12:00:00Z"};
+    const std::vector<std::string> args = {"--headless",           "--data",      dataDir,
+                                           "--save-dir",           save.string(), "--script",
+                                           script.string(),        "--seconds",   "3",
+                                           "--privacy-dialog",     "frames:1",    "--utc",
+                                           "2026-06-01T12:00:00Z", "--ad-server", "http://127.0.0.1:9/"};
+    // The ad server's address answers nothing: every address stays on loopback.
     std::vector<const char*> argv{"nubra"};
     for (auto& a : args) argv.push_back(a.c_str());
     host.Run(static_cast<int>(argv.size()), argv.data());

@@ -78,10 +78,11 @@ pid_t StartGame(const GameKillOptions& o, unsigned seed) {
     ::dup2(null, 2);
     std::string save = (o.dir / "save").string(), events = (o.dir / "events.jsonl").string(),
                 script = (o.dir / "script.json").string(), seedText = std::to_string(seed);
-    const char* argv[] = {
-        o.game.c_str(), "--headless",           "--save-dir",       save.c_str(), "--events", events.c_str(),
-        "--script",     script.c_str(),         "--seconds",        "600",        "--seed",   seedText.c_str(),
-        "--utc",        "2026-06-01T12:00:00Z", "--privacy-dialog", "frames:1",   nullptr};
+    const char* argv[] = {o.game.c_str(), "--headless", "--save-dir", save.c_str(), "--events", events.c_str(),
+                          "--script", script.c_str(), "--seconds", "600", "--seed", seedText.c_str(), "--utc",
+                          "2026-06-01T12:00:00Z", "--privacy-dialog", "frames:1",
+                          // Nothing answers there: every address the game contacts stays on loopback.
+                          "--ad-server", "http://127.0.0.1:9/", nullptr};
     ::execv(o.game.c_str(), const_cast<char* const*>(argv));
     std::_Exit(127);
   }

@@ -23,6 +23,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/sdks/common/CallLog.h"
 #include "platform/sdks/firebase/FirebaseAnalyticsStandIn.h"
+#include "tools/adserver/AdServer.h"
 #include "tools/modules/AllModules.h"
 #include "tools/soak/SoakScript.h"
 
@@ -82,6 +83,15 @@ int main(int argc, char** argv) {
   std::ofstream(dir / "script.json") << Soak::BuildScript(shape, &levels).dump(1);
   const fs::path events = dir / "events.jsonl";
 
+  // The cross-promotion ads come from the local ad server: every address stays on loopback.
+  AdServer::Options serverOptions;
+  serverOptions.dataDir = fs::path(NUBRA_SOURCE_DIR) / "data" / "adserver";
+  AdServer::Server server(serverOptions);
+  if (!server.Start()) {
+    std::fprintf(stderr, "soak: the local ad server cannot listen on a loopback port\n");
+    return 2;
+  }
+
   auto started = std::chrono::steady_clock::now();
   int code = 0;
   {
@@ -120,6 +130,8 @@ int main(int argc, char** argv) {
                                      "frames:1",
                                      "--utc",
                                      "2026-06-01T12:00:00Z",
+                                     "--ad-server",
+                                     server.BaseUrl(),
                                      "--seconds",
                                      std::to_string(shape.totalSeconds + shape.firstStart)};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -129,6 +141,8 @@ int main(int argc, char** argv) {
     code = host.Run(static_cast<int>(argvHost.size()), argvHost.data());
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  AdServer::Stats served = server.stats();
+  server.Stop();
 
   // Resident memory and objects after each level, from the level-end snapshots.
   std::vector<long> resident, trimmed, heap, objects;
