@@ -182,11 +182,13 @@ void Host::Boot() {
   Clock& k = m_world->clock();
   k.fixedDeltaTime = m_run.fixedDt;
   k.targetFrameRate = static_cast<int>(std::lround(1.0 / m_run.fixedDt));
-  onBoot.Invoke();
+  // A script the run cannot use stops it before any module starts its services (which
+  // would otherwise be left waiting on answers a stopped run never delivers).
   if (m_replay)
     m_player.LoadRecorded(m_replay->steps(), m_actions, m_run.script.string());
   else if (!m_run.script.empty())
     m_player.Load(m_run.script, m_actions);
+  onBoot.Invoke();
   if (m_recording)
     m_player.onStepRun = [this](const json& step) {
       // A step that plays the outside world (a test's hand on the mouse) is not kept: what

@@ -95,6 +95,21 @@ TEST_F(HostTest, BadCommandLinesAndScriptsStopTheStartWithAReason) {
   EXPECT_EQ(Run({"--headless", "--save-dir", (dir / "save").string(), "--scene", "Nowhere"}), 2);
 }
 
+TEST_F(HostTest, AnUnusableScriptStopsTheStartBeforeAnyModuleStartsItsServices) {
+  // Found by fuzzing: a script refused after the modules had booted left the framework's
+  // consent flow waiting for an answer the stopped run never delivers (leaked at exit).
+  std::ofstream(dir / "bad.json") << R"({"at": 1, "do": "log"})";
+  Host host;
+  RegisterDemoModule(host);
+  host.SetStartScene("Demo");
+  int booted = 0;
+  auto boot = Listen(host.onBoot, [&] { ++booted; });
+  EXPECT_EQ(Testing::RunHost(host, {"--headless", "--data", (dir / "demo").string(), "--save-dir",
+                                    (dir / "save").string(), "--script", (dir / "bad.json").string()}),
+            2);
+  EXPECT_EQ(booted, 0);
+}
+
 TEST_F(HostTest, ABrokenTemplateStopsTheStartNamingTheFile) {
   fs::create_directories(dir / "data" / "templates");
   std::ofstream(dir / "data" / "templates" / "broken.json") << R"({"name": "X", "components": [{"type": "Nope"}]})";
