@@ -35,10 +35,17 @@ json BuildScript(const ScriptShape& shape, int* levels) {
     at(end, {{"do", count % 2 ? "level_failed" : "level_won"}});
     at(end + 1, {{"do", "level_done"}});
     at(end + 2, {{"do", "mediation_show"}, {"kind", "interstitial"}, {"placement", "I_end_game"}});
-    at(end + 5, {{"do", "snapshot"}, {"label", "level_end"}, {"level", count + 1}});
+    at(end + 5, {{"do", "snapshot"}, {"label", "measure"}, {"level", count + 1}});
     at(end + 6, {{"do", "load_level"}});
   }
   if (levels) *levels = count;
+  return steps;
+}
+
+json BuildSampleScript(const ScriptShape& shape, double everySeconds) {
+  json steps = json::array();
+  for (double t = everySeconds; t <= shape.firstStart + shape.totalSeconds; t += everySeconds)
+    steps.push_back({{"at", t}, {"do", "snapshot"}, {"label", "measure"}});
   return steps;
 }
 

@@ -3,9 +3,12 @@
 // level shows something that keeps what it should let go (a record of calls, a pool that
 // never shrinks, objects that outlive their level).
 //
-//   soak [--minutes M] [--level-seconds S] [--dir DIR] [--keep] [-- more runner options]
-// Prints one JSON line: levels, frames, resident memory after the first and the last level,
-// the largest growth after the first level, the object count, wall time.
+//   soak [--driver autopilot|script] [--minutes M] [--level-seconds S] [--dir DIR] [--keep]
+//        [-- more runner options]
+// The autopilot plays by default (levels, ads, screens answered as a player would), measured
+// every minute; the scripted play ends a level every S seconds and measures after each.
+// Prints one JSON line: levels ended, frames, resident memory and heap in use after the
+// first level and at the end, the largest growth after the first level, object counts.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
   Soak::ScriptShape shape;
   fs::path dir = fs::temp_directory_path() / ("nubra-soak-" + std::to_string(::getpid()));
   bool keep = false;
+  bool autopilot = true;
   std::vector<std::string> extra;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -56,7 +60,14 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--minutes") {
+    if (a == "--driver") {
+      std::string d = value();
+      if (d != "autopilot" && d != "script") {
+        std::fprintf(stderr, "soak: --driver is autopilot or script\n");
+        return 2;
+      }
+      autopilot = d == "autopilot";
+    } else if (a == "--minutes") {
       shape.totalSeconds = std::stod(value()) * 60.0;
     } else if (a == "--level-seconds") {
       shape.levelSeconds = std::stod(value());
@@ -67,7 +78,9 @@ int main(int argc, char** argv) {
     } else if (a == "--") {
       for (++i; i < argc; ++i) extra.push_back(argv[i]);
     } else {
-      std::fprintf(stderr, "usage: soak [--minutes M] [--level-seconds S] [--dir DIR] [--keep] [-- runner options]\n");
+      std::fprintf(stderr,
+                   "usage: soak [--driver autopilot|script] [--minutes M] [--level-seconds S] [--dir DIR] [--keep] [-- "
+                   "runner options]\n");
       return 2;
     }
   }
@@ -80,7 +93,8 @@ int main(int argc, char** argv) {
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
   int levels = 0;
-  std::ofstream(dir / "script.json") << Soak::BuildScript(shape, &levels).dump(1);
+  std::ofstream(dir / "script.json")
+      << (autopilot ? Soak::BuildSampleScript(shape, 60.0) : Soak::BuildScript(shape, &levels)).dump(1);
   const fs::path events = dir / "events.jsonl";
 
   // The cross-promotion ads come from the local ad server: every address stays on loopback.
@@ -134,6 +148,7 @@ int main(int argc, char** argv) {
                                      server.BaseUrl(),
                                      "--seconds",
                                      std::to_string(shape.totalSeconds + shape.firstStart)};
+    if (autopilot) args.push_back("--autopilot");
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<const char*> argvHost{"nubra"};
     for (auto& a : args) argvHost.push_back(a.c_str());
@@ -144,27 +159,32 @@ int main(int argc, char** argv) {
   AdServer::Stats served = server.stats();
   server.Stop();
 
-  // Resident memory and objects after each level, from the level-end snapshots.
+  // Resident memory and objects from the measuring snapshots taken once a level has ended.
   std::vector<long> resident, trimmed, heap, objects;
   long frames = 0;
+  int levelsEnded = 0;
   std::ifstream in(events);
   for (std::string line; std::getline(in, line);) {
-    if (line.find("\"snapshot\"") == std::string::npos && line.find("\"summary\"") == std::string::npos) continue;
+    if (line.find("\"snapshot\"") == std::string::npos && line.find("\"game_state\"") == std::string::npos) continue;
     json e = json::parse(line, nullptr, false);
     if (e.is_discarded()) continue;
-    if (e.value("type", "") == "snapshot" && e.value("label", "") == "level_end") {
+    if (e.contains("frame")) frames = std::max(frames, e["frame"].get<long>());
+    if (e.value("type", "") == "game_state" && e.value("to", -1) == 4) ++levelsEnded;
+    if (e.value("type", "") == "snapshot" && e.value("label", "") == "measure" && levelsEnded > 0) {
       resident.push_back(e["memory"].value("residentKB", 0L));
       heap.push_back(e["memory"].value("heapInUseKB", 0L));
       trimmed.push_back(e["memory"].value("residentTrimmedKB", 0L));
       objects.push_back(e.value("objects", 0L));
     }
-    if (e.contains("frame")) frames = std::max(frames, e["frame"].get<long>());
   }
-  json summary = {{"levelsScripted", levels},
-                  {"levelsMeasured", resident.size()},
+  json summary = {{"driver", autopilot ? "autopilot" : "script"},
+                  {"levelsEnded", levelsEnded},
+                  {"measures", resident.size()},
                   {"frames", frames},
                   {"runnerExit", code},
-                  {"wallSeconds", wall}};
+                  {"wallSeconds", wall},
+                  {"adServer", {{"queueRequests", served.queueRequests}, {"impressions", served.TotalImpressions()}}}};
+  if (!autopilot) summary["levelsScripted"] = levels;
   if (!resident.empty()) {
     long first = resident.front(), peak = first;
     for (long r : resident) peak = std::max(peak, r);
@@ -174,19 +194,19 @@ int main(int argc, char** argv) {
     summary["growthAtEndKB"] = resident.back() - first;
     summary["objectsAfterFirstLevel"] = objects.front();
     summary["objectsAfterLastLevel"] = objects.back();
-    summary["residentKBPerLevel"] = resident;
+    summary["residentKBPerMeasure"] = resident;
     long trimmedPeak = trimmed.front();
     for (long r : trimmed) trimmedPeak = std::max(trimmedPeak, r);
     summary["residentTrimmedKBAfterFirstLevel"] = trimmed.front();
     summary["largestTrimmedGrowthKB"] = trimmedPeak - trimmed.front();
     summary["trimmedGrowthAtEndKB"] = trimmed.back() - trimmed.front();
-    summary["residentTrimmedKBPerLevel"] = trimmed;
+    summary["residentTrimmedKBPerMeasure"] = trimmed;
     long heapPeak = heap.front();
     for (long h : heap) heapPeak = std::max(heapPeak, h);
     summary["heapInUseKBAfterFirstLevel"] = heap.front();
     summary["heapInUseKBAfterLastLevel"] = heap.back();
     summary["largestHeapGrowthKB"] = heapPeak - heap.front();
-    summary["heapInUseKBPerLevel"] = heap;
+    summary["heapInUseKBPerMeasure"] = heap;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
