@@ -13,8 +13,8 @@ json BuildScript(const ScriptShape& shape, int* levels) {
     step["at"] = std::round(t * 1000.0) / 1000.0;
     steps.push_back(std::move(step));
   };
-  // The end of a level: scripted ending, the count, an interstitial, the snapshot, the
-  // next level's load; then play starts again.
+  // The end of a level: scripted ending, the count, an interstitial, the next level's
+  // load; then play starts again.
   const double cycle = shape.levelSeconds + 8.0;
   int count = 0;
   for (double t = shape.firstStart; t + cycle <= shape.firstStart + shape.totalSeconds; t += cycle, ++count) {
@@ -35,17 +35,9 @@ json BuildScript(const ScriptShape& shape, int* levels) {
     at(end, {{"do", count % 2 ? "level_failed" : "level_won"}});
     at(end + 1, {{"do", "level_done"}});
     at(end + 2, {{"do", "mediation_show"}, {"kind", "interstitial"}, {"placement", "I_end_game"}});
-    at(end + 5, {{"do", "snapshot"}, {"label", "measure"}, {"level", count + 1}});
     at(end + 6, {{"do", "load_level"}});
   }
   if (levels) *levels = count;
-  return steps;
-}
-
-json BuildSampleScript(const ScriptShape& shape, double everySeconds) {
-  json steps = json::array();
-  for (double t = everySeconds; t <= shape.firstStart + shape.totalSeconds; t += everySeconds)
-    steps.push_back({{"at", t}, {"do", "snapshot"}, {"label", "measure"}});
   return steps;
 }
 

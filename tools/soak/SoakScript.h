@@ -1,8 +1,8 @@
 #pragma once
-// The play of a soak run: the autopilot, or scripted play: level after level through the game flow, with
-// weaving steering, kills that raise the threat, pickups, rewarded and interstitial ads
-// through the mediation stand-in, alternating won and lost endings, and a state snapshot
-// (with the process's resident memory) after every level.
+// The scripted play of a soak run (when the autopilot does not play): level after level
+// through the game flow, with weaving steering, kills that raise the threat, pickups,
+// rewarded and interstitial ads through the mediation stand-in, alternating won and lost
+// endings.
 #include <nlohmann/json_fwd.hpp>
 
 namespace Soak {
@@ -13,11 +13,7 @@ struct ScriptShape {
   double firstStart = 3;       // the boot, consent and main scene come first
 };
 
-// The scenario steps (a JSON array) and the number of levels they play. Each level ends
-// with a snapshot labelled "measure".
+// The scenario steps (a JSON array) and the number of levels they play.
 nlohmann::json BuildScript(const ScriptShape& shape, int* levels);
-// For a run driven by the autopilot (which plays the levels and answers the screens): only
-// a "measure" snapshot every `everySeconds`.
-nlohmann::json BuildSampleScript(const ScriptShape& shape, double everySeconds);
 
 }  // namespace Soak

@@ -5,8 +5,9 @@
 //
 //   soak [--driver autopilot|script] [--minutes M] [--level-seconds S] [--dir DIR] [--keep]
 //        [-- more runner options]
-// The autopilot plays by default (levels, ads, screens answered as a player would), measured
-// every minute; the scripted play ends a level every S seconds and measures after each.
+// The autopilot plays by default (levels, ads, screens answered as a player would); the
+// scripted play ends a level every S seconds. Both are measured as each level from the
+// second on starts.
 // Prints one JSON line: levels ended, frames, resident memory and heap in use after the
 // first level and at the end, the largest growth after the first level, object counts.
 #include <malloc.h>
@@ -21,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/flow/GameManager.h"
 #include "platform/bridge/JavaBridge.h"
+#include "platform/host/EventsFile.h"
 #include "platform/host/Host.h"
 #include "platform/runtime/Console.h"
 #include "platform/sdks/common/CallLog.h"
@@ -93,8 +96,7 @@ int main(int argc, char** argv) {
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
   int levels = 0;
-  std::ofstream(dir / "script.json")
-      << (autopilot ? Soak::BuildSampleScript(shape, 60.0) : Soak::BuildScript(shape, &levels)).dump(1);
+  if (!autopilot) std::ofstream(dir / "script.json") << Soak::BuildScript(shape, &levels).dump(1);
   const fs::path events = dir / "events.jsonl";
 
   // The cross-promotion ads come from the local ad server: every address stays on loopback.
@@ -138,8 +140,6 @@ int main(int argc, char** argv) {
                                      (dir / "save").string(),
                                      "--events",
                                      events.string(),
-                                     "--script",
-                                     (dir / "script.json").string(),
                                      "--privacy-dialog",
                                      "frames:1",
                                      "--utc",
@@ -148,8 +148,23 @@ int main(int argc, char** argv) {
                                      server.BaseUrl(),
                                      "--seconds",
                                      std::to_string(shape.totalSeconds + shape.firstStart)};
-    if (autopilot) args.push_back("--autopilot");
+    if (autopilot) {
+      args.push_back("--autopilot");
+    } else {
+      args.push_back("--script");
+      args.push_back((dir / "script.json").string());
+    }
     args.insert(args.end(), extra.begin(), extra.end());
+    // Measured as each level from the second on starts: the previous level, its panels and
+    // the next level's load are behind, its play not yet begun.
+    int levelsStarted = 0;
+    auto measure = Platform::Listen(Nubra::GameManager::onLevelStart, [&] {
+      if (++levelsStarted < 2) return;
+      json s = host.Snapshot();
+      s["label"] = "measure";
+      s["levelsPlayed"] = levelsStarted - 1;
+      Platform::EventsFile::Write("snapshot", s);
+    });
     std::vector<const char*> argvHost{"nubra"};
     for (auto& a : args) argvHost.push_back(a.c_str());
     // The run summary goes to stdout; the soak's own line is the last one.
@@ -159,7 +174,7 @@ int main(int argc, char** argv) {
   AdServer::Stats served = server.stats();
   server.Stop();
 
-  // Resident memory and objects from the measuring snapshots taken once a level has ended.
+  // Resident memory and objects from the measuring snapshots.
   std::vector<long> resident, trimmed, heap, objects;
   long frames = 0;
   int levelsEnded = 0;
@@ -170,7 +185,7 @@ int main(int argc, char** argv) {
     if (e.is_discarded()) continue;
     if (e.contains("frame")) frames = std::max(frames, e["frame"].get<long>());
     if (e.value("type", "") == "game_state" && e.value("to", -1) == 4) ++levelsEnded;
-    if (e.value("type", "") == "snapshot" && e.value("label", "") == "measure" && levelsEnded > 0) {
+    if (e.value("type", "") == "snapshot" && e.value("label", "") == "measure") {
       resident.push_back(e["memory"].value("residentKB", 0L));
       heap.push_back(e["memory"].value("heapInUseKB", 0L));
       trimmed.push_back(e["memory"].value("residentTrimmedKB", 0L));
