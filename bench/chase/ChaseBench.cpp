@@ -208,17 +208,27 @@ BENCHMARK(BM_ChaseLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->It
 void BM_HourOfPlay(benchmark::State& state) {
   for (auto _ : state) {
     Chase chase;
-    chase.Step(60 * 60);  // a minute more: every pool has its cars, every model was seen
-    const long start = ResidentKb();
-    long peak = start;
-    for (int minute = 0; minute < 60; ++minute) {
-      // The car crosses a cell east every 10 s and back, so chunks and pools keep turning.
+    // The car crosses a cell east every minute and back, so chunks and pools keep turning.
+    int minute = 0;
+    auto playMinute = [&] {
       for (int s = 0; s < 6; ++s) {
         chase.x += (minute % 2 == 0 ? 80.0f : -80.0f) / 6.0f;
         chase.Step(600);
       }
+      ++minute;
+    };
+    playMinute();
+    const long firstMinute = ResidentKb();
+    // Ten minutes fill what fills once: every police car has worn each model of the threat,
+    // every chunk template and turn has been built, the pools hold all their cars.
+    while (minute < 10) playMinute();
+    const long start = ResidentKb();
+    long peak = start;
+    for (int m = 0; m < 60; ++m) {
+      playMinute();
       peak = std::max(peak, ResidentKb());
     }
+    state.counters["rssAfterFirstMinuteKb"] = double(firstMinute);
     state.counters["rssStartKb"] = double(start);
     state.counters["rssEndKb"] = double(ResidentKb());
     state.counters["rssGrowthKb"] = double(ResidentKb() - start);
