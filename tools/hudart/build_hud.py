@@ -168,9 +168,12 @@ def kill_gauge():
             obj("Kills", [rect((0.5, 1), (1, 1), (10, -60), (200, 76)), text("0", 72, WHITE, RIGHT)]),
             obj("Required", [rect((0.5, 1), (0, 1), (16, -74), (200, 56)), text("0", 40, [0.75, 0.8, 1, 1], LEFT)]),
             obj("Slash", [rect((0.5, 1), (0.5, 1), (6, -74), (20, 56)), text("/", 40, [0.75, 0.8, 1, 1])]),
-            obj("SliderBack", [rect((0.5, 0.5), (0, 0.5), (-bar_w / 2 - 20, -18), (bar_w, 40)), image("pill", [0, 0, 0, 0.45], 1)]),
-            obj("Slider", [rect((0.5, 0.5), (0, 0.5), (-bar_w / 2 - 16, -18), (bar_w - 8, 32)),
-                           image("pill", [1, 0.45, 0.2, 1], 3, m_fillMethod=0, m_fillOrigin=0, m_fillAmount=0)]),
+            obj("SliderBack", [rect((0.5, 0.5), (0, 0.5), (-bar_w / 2 - 20, -18), (bar_w, 40)), image("pill", [0, 0, 0, 0.45], 1)], [
+                # The bar grows across this track (its right anchor is the share).
+                obj("Track", [rect((0, 0), (0.5, 0.5), (0, 0), (-8, -8), (1, 1))], [
+                    obj("Slider", [rect((0, 0), (0, 0.5), (0, 0), (0, 0), (0, 1)), image("hud_bar", [1, 0.45, 0.2, 1], 1)]),
+                ]),
+            ]),
             obj("NextWorld", [rect((0.5, 0.5), None, (bar_w / 2 + 6, -18), (76, 76))], [
                 obj("Disc", [stretch(), image("circle", [0.22, 0.26, 0.5, 1])]),
                 obj("Lock", [rect(size=(50, 50)), image("hud_lock", WHITE, 0, m_preserveAspect=True)]),
@@ -183,7 +186,7 @@ def kill_gauge():
             ]),
         ]),
     ]
-    gauge = {"type": "KillGauge", "m_killGauge": ref("Gauge"), "m_KillGaugeSlider": ref("Gauge/Slider"),
+    gauge = {"type": "KillGauge", "m_killGauge": ref("Gauge"), "m_KillGaugeSlider": ref("Gauge/SliderBack/Track/Slider"),
              "m_requiredKillText": ref("Gauge/Required"), "m_nbrKillText": ref("Gauge/Kills"),
              "m_missingText": ref("Gauge/Missing"), "m_missingKillAmount": ref("Gauge/MissingCounter/Amount"),
              "m_missingKillSkullCounter": ref("Gauge/MissingCounter"), "m_lockImage": ref("Gauge/NextWorld/Lock"),

@@ -29,6 +29,17 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 void SetActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* obj = o.get()) obj->SetActive(active);
 }
+// A filled image shows its share; a sliced bar (rounded ends at any length) grows across
+// its parent instead.
+void SetSlider(Image* slider, float v) {
+  if (!slider) return;
+  slider->SetFillAmount(v);
+  if (slider->m_type == ImageKind::Filled) return;
+  if (RectTransform* rt = slider->rectTransform()) {
+    rt->SetAnchorMin({0, rt->anchorMin().y});
+    rt->SetAnchorMax({v, rt->anchorMax().y});
+  }
+}
 }  // namespace
 
 KillGauge::Step KillGauge::StepAt(float count, int killsNeeded) {
@@ -78,7 +89,7 @@ void KillGauge::ResetValues(int needed) {
     Tweens::Kill(g->transform());
     g->transform().SetLocalScale(Vector3::one());
   }
-  if (Image* slider = m_KillGaugeSlider.get()) slider->SetFillAmount(needed <= 0 ? 1.0f : 0.0f);
+  SetSlider(m_KillGaugeSlider.get(), needed <= 0 ? 1.0f : 0.0f);
   SetText(m_requiredKillText, std::to_string(needed));
   if (RectTransform* g = m_killGauge.get()) g->sceneObject().SetActive(true);
   SetText(m_nbrKillText, "0");
@@ -119,7 +130,7 @@ void KillGauge::OnCountStep(float c) {
   m_count = c;
   const Step s = StepAt(c, m_needed);
   SetText(m_nbrKillText, std::to_string(s.shown));
-  if (Image* slider = m_KillGaugeSlider.get()) slider->SetFillAmount(s.slider);
+  SetSlider(m_KillGaugeSlider.get(), s.slider);
   SetText(m_missingKillAmount, std::to_string(s.missing));
   if (!m_goal && m_killed >= m_needed) {
     m_goal = true;
