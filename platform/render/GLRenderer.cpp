@@ -611,7 +611,10 @@ void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height, bo
   }
   if (!transparent.empty()) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (intoTexture)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (MeshRenderer* r : transparent) drawOne(r);
     glDepthMask(GL_TRUE);
@@ -680,7 +683,12 @@ void GLRenderer::DrawEffects(World& world, const Matrix4x4& viewProj, Camera& ca
   glBindTexture(GL_TEXTURE_2D, Texture("builtin:particle").id);
   glUniform1i(m_fx.U("uTex"), 0);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Into a texture with a clear background the colour is kept premultiplied and the alpha
+  // accumulated, so the 2D layer can lay it over the screen once.
+  if (cam.rendersToTexture())
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glBindVertexArray(m_dynVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_dynVbo);
@@ -741,6 +749,9 @@ void GLRenderer::Draw2D(World& world, int width, int height) {
     }
     const Tex& t = Texture(c.texture);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    // A camera's picture holds premultiplied colour (see DrawEffects).
+    bool premultiplied = m_cameraTextures.contains(c.texture);
+    glBlendFunc(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUniform1i(m_ui.U("uAlphaTex"), c.alphaTexture ? 1 : 0);
     glUniform2f(m_ui.U("uTexSize"), float(t.w), float(t.h));
     glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,

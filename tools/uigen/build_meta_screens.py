@@ -201,7 +201,7 @@ def preview_rig():
     poses = obj("CameraPoses", root)
     p0 = obj("CarPose", poses, (0, 3.6, -9.2), (19, 0, 0))
     p1 = obj("WheelPose", poses, (10, 1.7, -5.6), (9, 0, 0))
-    p2 = obj("FxPose", poses, (20, 2.4, -5.4), (12, 0, 0))
+    p2 = obj("FxPose", poses, (20, 2.0, -6.2), (8, 0, 0))
     root.add({"type": "ShopPreviewContainer", "charaPreviewRotTfm": turn.ref(),
               "notOnCharacterItemPreviewParentArray": [unused.ref(), wheelSpot.ref(), fxSpot.ref()],
               "notOnCharacterItemPreviewRotTfmArray": [unused.ref(), wheelSpot.ref(), fxSpot.ref()],

@@ -26,9 +26,9 @@ WHEELS = [
 # name, start colour, end colour, size, speed, gravity, count (None: no effect)
 TRAILS = [
     ("trail_none", None),
-    ("trail_fire", ((1.0, 0.85, 0.2, 1), (0.9, 0.15, 0.05, 0), 0.35, 2.6, -0.4, 70)),
-    ("trail_rainbow", ("rainbow", None, 0.3, 3.2, 0.15, 90)),
-    ("trail_smoke", ((0.75, 0.75, 0.78, 0.9), (0.25, 0.25, 0.28, 0), 0.6, 1.2, -0.15, 40)),
+    ("trail_fire", ((1.0, 0.9, 0.3, 1), (1.0, 0.25, 0.05, 0), 0.4, 1.3, -0.25, 70)),
+    ("trail_rainbow", ("rainbow", None, 0.32, 1.6, 0.1, 90)),
+    ("trail_smoke", ((0.97, 0.97, 1.0, 0.95), (0.7, 0.7, 0.75, 0), 0.7, 0.6, -0.06, 40)),
 ]
 
 
@@ -111,9 +111,9 @@ def car(base, name, body, cabin, shape):
 
 
 def wheel(name, tyre, rim, style):
-    kids = [mr("Tyre", "cylinder", tyre, (1.3, 0.5, 1.3), (0, 0, 0)),
-            mr("Rim", "cylinder", rim, (0.85, 0.54, 0.85), (0, 0, 0)),
-            mr("Hub", "cylinder", (0.2, 0.2, 0.22) if style != "gold" else (1, 0.92, 0.5), (0.3, 0.58, 0.3), (0, 0, 0))]
+    kids = [mr("Tyre", "cylinder", tyre, (1.3, 0.34, 1.3), (0, 0, 0)),
+            mr("Rim", "cylinder", rim, (0.85, 0.36, 0.85), (0, 0, 0)),
+            mr("Hub", "cylinder", (0.2, 0.2, 0.22) if style != "gold" else (1, 0.92, 0.5), (0.3, 0.4, 0.3), (0, 0, 0))]
     if style == "spikes":
         for i in range(10):
             import math
@@ -130,7 +130,7 @@ def wheel(name, tyre, rim, style):
                          "rotation": [0, round(math.degrees(a) + 45, 1), 0],
                          "components": [mr("x", "box", (0.9, 0.9, 0.95), (0.16, 0.06, 0.16), (0, 0, 0))["components"][0]]})
     if style == "gold":
-        kids.append(mr("Ring", "cylinder", (1, 0.85, 0.3), (1.0, 0.56, 1.0), (0, 0, 0), "Unlit"))
+        kids.append(mr("Ring", "cylinder", (1, 0.85, 0.3), (1.0, 0.38, 1.0), (0, 0, 0), "Unlit"))
     # Stood on its tread, facing the camera.
     return {"name": "Wheels " + name, "children": [{"name": "Wheel", "rotation": [90, 0, 0], "children": kids}]}
 

@@ -96,6 +96,12 @@ json ShopSnapshot(World& world) {
     s["preview"] = worn ? json{{"name", worn->name()}, {"layer", Layers::LayerToName(worn->layer())}} : json(nullptr);
   }
   if (Transform* t = shop->currentRotTfm()) s["turn"] = t->localEulerAngles().y;
+  if (SceneObject* fx = shop->lastFxSpawn()) {
+    auto* ps = fx->GetComponent<ParticleSystem>();
+    s["effect"] = {{"name", fx->name()},
+                   {"layer", Layers::LayerToName(fx->layer())},
+                   {"particles", ps ? ps->particles().size() : 0}};
+  }
   return s;
 }
 

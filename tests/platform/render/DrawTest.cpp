@@ -144,6 +144,20 @@ TEST_F(DrawTest, ATextureCameraFilmsItsLayersIntoANamedTextureTheScreenCanShow) 
   preview->m_targetWidth = preview->m_targetHeight = 64;
   preview->m_backgroundColor = Color(0, 0, 0, 0);
   preview->m_drawSky = false;
+  // Its particles too: a yellow puff on the filmed layer, above the red box.
+  SceneObject* puff = SceneObject::Create("Puff");
+  puff->SetActive(false);
+  puff->SetLayer(20);
+  auto* ps = puff->AddComponent<ParticleSystem>();
+  ps->m_playOnAwake = false;
+  ps->m_startSpeed = 0;
+  ps->m_startSize = 0.8f;
+  ps->m_startLifetime = 10;
+  ps->m_startColor = Color(1, 1, 0, 1);
+  puff->transform().SetPosition({100, 1.2f, 4});
+  puff->SetActive(true);
+  ps->Emit(3);
+  world.Step(0.01f);
   // The green box alone on screen: the preview camera does not draw there.
   Draw();
   EXPECT_GT(Pixel(80, 60)[1], 200);
@@ -158,6 +172,12 @@ TEST_F(DrawTest, ATextureCameraFilmsItsLayersIntoANamedTextureTheScreenCanShow) 
   Renderer::onDraw2D().Unsubscribe(sub);
   EXPECT_GT(Pixel(125, 60)[0], 200);
   EXPECT_LT(Pixel(125, 60)[1], 40);
+  // The puff beside the box, as bright as particles on the screen: the transparent
+  // background does not darken it.
+  int yellow = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 90; x < 160; ++x) yellow += Pixel(x, y)[0] > 180 && Pixel(x, y)[1] > 180 && Pixel(x, y)[2] < 100;
+  EXPECT_GT(yellow, 20);
   EXPECT_GT(Pixel(75, 60)[1], 200);  // the screen's own picture beside it
   // The transparent background lets the screen show through around the box.
   EXPECT_LT(Pixel(155, 4)[0], 20);

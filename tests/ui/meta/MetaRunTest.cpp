@@ -201,6 +201,13 @@ TEST(MetaRunTest, ScreenshotsOfTheShopChestRoomAndBonusCards) {
   // The preview: the red starting car inside the panel's picture, none of it outside.
   EXPECT_GT(shop.Count(Red, 140, 120, 580, 560), 3000);
   EXPECT_LT(shop.Count(Red, 0, 600, 720, 1100), 1500) << "only the item icons below the preview";
+  // Upright: the pedestal's gold rim shows below the car, not above it.
+  auto gold = [](const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 110; };
+  int carTop = 560;
+  for (int y = 120; y < 560 && carTop == 560; ++y)
+    if (shop.Count(Red, 140, y, 580, y + 1) > 20) carTop = y;
+  EXPECT_GT(shop.Count(gold, 140, carTop + 60, 580, 560), 800);
+  EXPECT_LT(shop.Count(gold, 140, 120, 580, carTop), 100);
   // The buy button along the bottom, affordable.
   EXPECT_GT(shop.Count(Green, 150, 1150, 500, 1250), 20000);
 
