@@ -374,6 +374,8 @@ Routine WinPanel::CollectSequence(int amount, Ref<PushButton> button, const char
   if (PushButton* b = button.get())
     if (ParticleSystem* ps = b->ParticleSystem()) ps->Play();
   float tick = 0;
+  if (PushButton* b = button.get()) b->SetText(FloatText(amount));
+  EventsFile::Write("win_countdown", {{"shown", amount}});
   while (t > 0) {
     t -= Time::deltaTime();
     // The count ticks about fifteen times a second.
@@ -389,6 +391,7 @@ Routine WinPanel::CollectSequence(int amount, Ref<PushButton> button, const char
     }
     if (t > 0) co_await Wait::NextFrame();
   }
+  EventsFile::Write("win_countdown", {{"shown", 0}});
   if (PushButton* b = button.get()) {
     b->SetText("0");
     if (ParticleSystem* ps = b->ParticleSystem()) ps->Stop();

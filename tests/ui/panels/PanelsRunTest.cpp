@@ -70,6 +70,24 @@ json Step(double at, const std::string& action, json extra = json::object()) {
   return extra;
 }
 
+// A copy of the shipped data with some text replaced (designer switches for one test).
+std::string CopyData(const Testing::ScratchFolder& dir, const std::string& file,
+                     const std::vector<std::pair<std::string, std::string>>& edits) {
+  namespace fs = std::filesystem;
+  fs::path data = dir / "data";
+  if (!fs::exists(data)) fs::copy(fs::path(NUBRA_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  std::stringstream text;
+  text << std::ifstream(data / file).rdbuf();
+  std::string s = text.str();
+  for (auto& [from, to] : edits) {
+    size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+  }
+  std::ofstream(data / file) << s;
+  return data.string();
+}
+
 TEST(PanelsRun, TheDemoLoopPlaysThroughTheScreensAndSavesWhatItPaid) {
   Testing::ScratchFolder dir("panels-loop");
   auto events = RunGame(dir, "loop", LoadDemo(), 71);
@@ -206,23 +224,14 @@ TEST(PanelsRun, VideosNotReadyFailedOrPendingLeaveOneChoiceAndPayNothingElse) {
 // ended: play goes on, the level is not loaded again, and its next end counts it.
 TEST(PanelsRun, ARevivedLevelGoesOnFromWhereItEnded) {
   Testing::ScratchFolder dir("panels-revive");
-  namespace fs = std::filesystem;
-  fs::path data = dir / "data";
-  fs::copy(fs::path(NUBRA_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
-  fs::path popup = data / "templates" / "ui" / "lose_popup.json";
-  std::stringstream text;
-  text << std::ifstream(popup).rdbuf();
-  std::string s = text.str();
-  const std::string off = "\"m_useReviveNotRetry\": false";
-  ASSERT_NE(s.find(off), std::string::npos);
-  s.replace(s.find(off), off.size(), "\"m_useReviveNotRetry\": true");
-  std::ofstream(popup) << s;
+  std::string data = CopyData(dir, "templates/ui/lose_popup.json",
+                              {{"\"m_useReviveNotRetry\": false", "\"m_useReviveNotRetry\": true"}});
   json script = json::array({Step(2.0, "click", {{"name", "StartButton"}}), Step(2.5, "kill_pedestrian"),
                              Step(2.8, "kill_pedestrian"), Step(3.2, "damage_player", {{"amount", 1000000}}),
                              Step(8.0, "click", {{"name", "LosePopup_ReviveFree"}}), Step(10.0, "snapshot"),
                              Step(10.5, "kill_pedestrian"), Step(11.0, "damage_player", {{"amount", 1000000}}),
                              Step(16.0, "snapshot")});
-  auto events = RunGame(dir, "revive", script, 16.5, "--data " + data.string());
+  auto events = RunGame(dir, "revive", script, 16.5, "--data " + data);
   EXPECT_TRUE(StepFailures(events).empty()) << json(StepFailures(events)).dump(1);
   EXPECT_EQ(Field(OfType(events, "lose_popup"), "offered"), (std::vector<std::string>{"revive_free", "revive_video"}));
   EXPECT_EQ(Field(OfType(events, "lose_popup_choice"), "choice"), (std::vector<std::string>{"revive"}));
@@ -238,6 +247,63 @@ TEST(PanelsRun, ARevivedLevelGoesOnFromWhereItEnded) {
   // The kills before the revive still count at the next end.
   EXPECT_EQ(snaps[1]["hud"]["kills"], 3);
   EXPECT_EQ(snaps[1]["panels"]["fakeRVRetryUsed"], true);
+}
+
+// A level paid with x3 by video (its kills paid 120): three times its money added at once
+// when the video rewards, then the button counts down from that to 0 over the gain timer.
+TEST(PanelsRun, AThreefoldVideoPayoutAddsThreeTimesTheLevelsMoneyAtOnceAndCountsDown) {
+  Testing::ScratchFolder dir("panels-x3");
+  // Ten a kill, no free multiplier: twelve paid kills make 120, eight more reach the target.
+  std::string data = CopyData(dir, "app/config.json",
+                              {{"\"enableFakeRV\": true", "\"enableFakeRV\": false"},
+                               {"\"upgradeType\": \"MoneyEarning\", \"displayPrefix\": \"x\", \"baseValue\": 1,",
+                                "\"upgradeType\": \"MoneyEarning\", \"displayPrefix\": \"x\", \"baseValue\": 10,"}});
+  json base = json::array({Step(2.0, "click", {{"name", "StartButton"}})});
+  for (int i = 0; i < 12; ++i) base.push_back(Step(2.5 + i * 0.3, "kill_pedestrian"));
+  for (json s : {Step(6.5, "kill", {{"count", 8}}), Step(7.0, "damage_player", {{"amount", 1000000}}),
+                 Step(12.0, "ad_next", {{"kind", "interstitial"}, {"outcome", "rewarded"}, {"delay", 0.2}}),
+                 Step(12.1, "click", {{"name", "LosePopup_Next"}})})
+    base.push_back(s);
+  // Where the needle is over a x3 zone: probe once, then press there.
+  json probe = base;
+  for (int i = 0; i < 120; ++i) probe.push_back(Step(15.0 + i * 0.05, "snapshot"));
+  auto probed = RunGame(dir, "probe", probe, 21.1, "--data " + data);
+  double press = 0;
+  for (auto& s : OfType(probed, "snapshot"))
+    if (s["panels"].contains("win") && s["panels"]["win"].contains("needle") &&
+        s["panels"]["win"]["needle"]["looping"] == true && s["panels"]["win"]["needle"]["multiplier"] == 3) {
+      press = s["time"].get<double>();
+      break;
+    }
+  ASSERT_GT(press, 0) << "the needle never showed x3";
+  json script = base;
+  for (json s : {Step(press - 0.01, "ad_next", {{"kind", "rewarded"}, {"outcome", "rewarded"}, {"delay", 0.5}}),
+                 Step(press, "click", {{"name", "WinPanel_MultiplyRV"}}), Step(press + 3.0, "snapshot"),
+                 Step(press + 5.5, "snapshot")})
+    script.push_back(s);
+  auto events = RunGame(dir, "x3", script, press + 6, "--data " + data);
+  EXPECT_TRUE(StepFailures(events).empty()) << json(StepFailures(events)).dump(1);
+  // The kills paid 120 (the street's pickups may add to the level's money).
+  auto summary = OfType(events, "win_summary");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0]["killsMoney"], 120);
+  const int64_t level = summary[0]["total"].get<int64_t>();
+  auto payouts = OfType(events, "payout");
+  ASSERT_EQ(payouts.size(), 1u);
+  EXPECT_EQ(payouts[0]["base"], level);
+  EXPECT_EQ(payouts[0]["multiplier"], 3);
+  EXPECT_EQ(payouts[0]["total"], 3 * level);
+  EXPECT_EQ(payouts[0]["balance"], 3 * level) << "the whole amount at once";
+  // The count-down: from the paid amount to "0" over the gain timer, then the menu.
+  auto counts = OfType(events, "win_countdown");
+  ASSERT_GE(counts.size(), 2u);
+  EXPECT_EQ(counts.front()["shown"], 3 * level);
+  EXPECT_EQ(counts.back()["shown"], 0);
+  EXPECT_NEAR(counts.back()["time"].get<double>() - counts.front()["time"].get<double>(), 1.5, 0.05);
+  auto snaps = OfType(events, "snapshot");
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(snaps[1]["ui"]["currentPanel"], "MainPanel");
+  EXPECT_EQ(snaps[1]["panels"]["money"], 3 * level);
 }
 
 struct Picture {
