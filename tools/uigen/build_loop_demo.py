@@ -26,6 +26,7 @@ def run(t0, kills, counted=0, keys=0):
     at(t, "joystick", x=0, y=0)
     at(t + 0.1, "damage_player", amount=1000000)
     return t + 0.1
+at(0.5, "bonus_cards", enabled=False)     # every win goes back to the menu
 at(1.5, "snapshot", label="first launch")
 t = run(2.0, 6)                      # run 1: lost, free retry
 at(t + 4.0, "snapshot", label="lose 1")

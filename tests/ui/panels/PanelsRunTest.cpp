@@ -258,7 +258,8 @@ TEST(PanelsRun, AThreefoldVideoPayoutAddsThreeTimesTheLevelsMoneyAtOnceAndCounts
                               {{"\"enableFakeRV\": true", "\"enableFakeRV\": false"},
                                {"\"upgradeType\": \"MoneyEarning\", \"displayPrefix\": \"x\", \"baseValue\": 1,",
                                 "\"upgradeType\": \"MoneyEarning\", \"displayPrefix\": \"x\", \"baseValue\": 10,"}});
-  json base = json::array({Step(2.0, "click", {{"name", "StartButton"}})});
+  json base =
+      json::array({Step(0.5, "bonus_cards", {{"enabled", false}}), Step(2.0, "click", {{"name", "StartButton"}})});
   for (int i = 0; i < 12; ++i) base.push_back(Step(2.5 + i * 0.3, "kill_pedestrian"));
   for (json s : {Step(6.5, "kill", {{"count", 8}}), Step(7.0, "damage_player", {{"amount", 1000000}}),
                  Step(12.0, "ad_next", {{"kind", "interstitial"}, {"outcome", "rewarded"}, {"delay", 0.2}}),
