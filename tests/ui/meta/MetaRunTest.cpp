@@ -157,6 +157,38 @@ TEST(MetaRunTest, TheSettingsChangeTheSavedSettingsAndOpenThePolicyInTheBrowser)
   EXPECT_EQ(snaps[0]["consent"]["privacyDialogOpen"], false) << "the browser, never the consent view";
 }
 
+// The shop's tabs, pages and preview by script: a finger drag turns the preview against the
+// drag, the automatic turn waits, another tab moves the camera to its stand.
+TEST(MetaRunTest, ScriptedTabsPagesAndAFingerDragOnThePreview) {
+  Testing::ScratchFolder dir("ui-meta-drag");
+  auto events = RunGame(dir, "drag", R"([
+    {"at": 2.3, "do": "open_panel", "name": "ShopPanel"},
+    {"at": 3.2, "do": "snapshot"},
+    {"at": 3.3, "do": "drag", "name": "PreviewSlide", "dx": 240},
+    {"at": 3.5, "do": "snapshot"},
+    {"at": 3.6, "do": "shop_page", "index": 5},
+    {"at": 3.7, "do": "shop_tab", "index": 1},
+    {"at": 4.5, "do": "snapshot"}
+  ])",
+                        4.7);
+  auto failures = Failures(events);
+  ASSERT_EQ(failures.size(), 1u) << "only the page that does not exist";
+  EXPECT_NE(failures[0].find("shop_page 5: the tab has 1 pages"), std::string::npos) << failures[0];
+  auto snaps = OfType(events, "snapshot");
+  ASSERT_EQ(snaps.size(), 3u);
+  auto yaw = [](const json& s) {
+    double y = s["shop"]["turn"].get<double>();
+    return y > 180 ? y - 360 : y;
+  };
+  // Turned back by the drag, far more than the automatic turn could in 0.3 s.
+  EXPECT_LT(yaw(snaps[1]), yaw(snaps[0]) - 30);
+  json wheel = snaps[2]["shop"];
+  EXPECT_EQ(wheel["tab"], 1);
+  EXPECT_EQ(wheel["preview"]["layer"], "Shop");
+  EXPECT_NE(wheel["camera"]["position"], snaps[0]["shop"]["camera"]["position"])
+      << "the camera moved to the wheel stand";
+}
+
 // --- Screenshots ---------------------------------------------------------------------------
 
 struct Picture {
