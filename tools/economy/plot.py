@@ -50,14 +50,16 @@ def main():
     written = []
 
     fig, (top, bottom) = plt.subplots(2, 1, figsize=(9, 7), sharex=True)
-    earned = [r["money_level"] + r["payout"] - r["money_level"] for r in rows]  # what the level paid out in the end
+    top.bar(n, column(rows, "payout"), label="paid out by the end screens (after the multiplier)", color="#4a90d9",
+            alpha=0.6)
+    top.plot(n, column(rows, "money_level"), label="earned in play", color="#2c3e50", marker=".")
     top.plot(n, column(rows, "balance"), label="balance after the level and its purchases", color="#d4a017")
-    top.bar(n, earned, label="paid by the level (after multiplier)", color="#4a90d9", alpha=0.6)
     top.set_ylabel("money")
     top.legend(loc="upper left")
     top.set_title("Money and upgrades over levels" + suffix)
     for name, color in (("weapon_level", "#c0392b"), ("armour_level", "#7f8c8d"), ("money_earning_level", "#27ae60")):
-        bottom.step(n, column(rows, name), where="post", label=name.replace("_level", "").replace("_", " "), color=color)
+        bottom.plot(n, column(rows, name), drawstyle="steps-mid", marker=".", color=color,
+                    label=name.replace("_level", "").replace("_", " "))
     bottom.bar(n, column(rows, "upgrades_bought"), label="upgrades bought", color="#8e44ad", alpha=0.3)
     bottom.set_ylabel("upgrade level")
     bottom.set_xlabel("level played")
