@@ -84,7 +84,10 @@ std::string PanelPilot::Update(World& world, double now, double interval) {
     if (IsSecondChance(name) && m_secondChances >= kSecondChances) continue;
     for (PushButton* b : ShownButtons(world, name)) {
       if (!Press(*b)) continue;
-      m_secondChances = IsSecondChance(name) ? m_secondChances + 1 : 0;
+      // A retry is a new attempt at the same level: the count goes on until the level is
+      // counted (next, or no thanks).
+      if (IsSecondChance(name)) ++m_secondChances;
+      if (name == "LosePopup_Next" || name == "LosePopup_NoThanks") m_secondChances = 0;
       ++m_presses;
       m_next = now + interval;
       return name;

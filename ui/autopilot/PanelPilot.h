@@ -1,7 +1,7 @@
 #pragma once
 // How the autopilot answers the screens around play, like a player would. At the end of
 // a level it takes what the lose popup offers (next; else a revive or a retry, free or by
-// video, at most twice a level; else no thanks), collects on the win panel (multiplied
+// video, at most twice for one level; else no thanks), collects on the win panel (multiplied
 // when that is free or a video is there), claims what an item popup gives; in the menu it
 // buys the cheapest upgrade it can afford, one after the other, then starts. Every press
 // goes through the same route as a finger, on a shown, clickable button.
@@ -20,7 +20,7 @@ class PanelPilot {
  public:
   // Button object names of the end-of-level screens and popups, most wanted first.
   static const std::vector<std::string>& Answers();
-  // Second chances (revives, retries) taken for one missed level at most.
+  // Second chances (revives, retries) taken for one level at most, until it is counted.
   static constexpr int kSecondChances = 2;
 
   // Looks at the screens once `interval` seconds of real time have passed since the last

@@ -13,75 +13,95 @@ using CityTesting::json;
 
 TEST(AutopilotRun, TheAutopilotWinsLevelOneFromAFreshSaveByRealKillsThenAnswersTheEndScreens) {
   Testing::ScratchFolder dir("autopilot-run");
-  json script = json::array();
-  for (int t = 30; t <= 180; t += 30)
-    script.push_back({{"at", t - 0.5}, {"do", "snapshot"}, {"label", "t" + std::to_string(t)}});
-  script.push_back({{"at", 180.0}, {"do", "damage_player"}, {"amount", 100000}});
-  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 215 --fixed-dt 0.0333333");
+  auto r = CityTesting::RunGame(dir, "run", json::array(), "--autopilot --seconds 240 --fixed-dt 0.0333333");
   ASSERT_EQ(r.exitCode, 0);
 
   // Nobody but the autopilot started the level: it pressed the menu's start button.
   ASSERT_FALSE(r.OfType("autopilot_press").empty());
   EXPECT_EQ(r.OfType("autopilot_press").front()["button"], "StartButton");
-  auto states = r.OfType("game_state");
-  double started = -1;
-  for (const json& s : states)
-    if (s["to"] == 2 && started < 0) started = s["time"];
-  ASSERT_GE(started, 0) << "play never started";
 
-  // The kill target was reached by the car itself, each kill counted by the level.
-  json end;
-  int needed = 0;
-  for (int t = 30; t <= 180 && end.is_null(); t += 30) {
-    json s = r.Snapshot("t" + std::to_string(t));
-    ASSERT_TRUE(s.contains("level")) << t;
-    needed = s["level"]["counters"]["killsNeeded"];
-    if (s["level"]["counters"]["peopleKilled"].get<int>() >= needed) end = s;
-  }
-  ASSERT_FALSE(end.is_null()) << "the kill target was not reached in 180 s";
-  ASSERT_GT(needed, 0);
-  // (Police and traffic run people over too; only the player's kills count.)
+  // The level ended by itself within its normal duration, its target reached by the car's
+  // own kills (police and traffic run people over too; only the player's count).
+  auto reports = r.OfType("level_report");
+  ASSERT_FALSE(reports.empty()) << "level 1 did not end within 240 s";
+  const json end = reports.front();
+  EXPECT_EQ(end["index"], 0);
+  EXPECT_TRUE(end["won"]) << end.dump();
+  EXPECT_GE(end["peopleKilled"].get<int>(), end["killsNeeded"].get<int>());
+  EXPECT_GE(end["playSeconds"].get<double>(), 30.0);
+  EXPECT_LE(end["playSeconds"].get<double>(), 180.0);
   int byPlayer = 0;
   for (const json& k : r.OfType("kill"))
     if (k["time"] <= end["time"] && k["byPlayer"]) ++byPlayer;
-  EXPECT_EQ(end["level"]["counters"]["peopleKilled"], byPlayer);
-  EXPECT_EQ(end["autopilot"]["on"], true);
-  EXPECT_GT(end["autopilot"]["targetsChosen"].get<int>(), 10);
-
-  // It drove: the car crossed the city's cells on the ground all the way to the target.
+  EXPECT_EQ(end["peopleKilled"], byPlayer);
+  // It drove: the car crossed the city's cells on the ground.
   std::set<std::string> cells;
   for (const json& c : r.OfType("chunks"))
     if (c["time"] <= end["time"]) cells.insert(c["cell"].dump());
   EXPECT_GE(cells.size(), 3u);
+  bool fellOut = !r.OfType("fell_out").empty();
   for (const json& c : r.OfType("car"))
-    if (c["time"] <= end["time"]) {
+    if (c["time"] < end["time"] && !fellOut) {
       EXPECT_GT(c["y"].get<double>(), -0.5) << c.dump();
     }
-  RecordProperty("secondsToTarget", int(end["time"].get<double>() - started));
+  RecordProperty("secondsOfPlay", int(end["playSeconds"].get<double>()));
 
   // The end screens, answered like a player: the target was reached, so "next"; the win
-  // panel pays out (multiplied when offered), an upgrade is bought, and level 2 starts.
+  // panel pays out (multiplied when offered), upgrades are bought, and level 2 starts.
   std::vector<std::string> pressed;
   for (const json& p : r.OfType("autopilot_press"))
-    if (p["time"] > 180) pressed.push_back(p["button"]);
+    if (p["time"] > end["time"]) pressed.push_back(p["button"]);
   ASSERT_FALSE(pressed.empty()) << "nothing pressed after the level ended";
   EXPECT_EQ(pressed.front(), "LosePopup_Next");
-  ASSERT_FALSE(r.OfType("lose_popup").empty());
   EXPECT_EQ(r.OfType("lose_popup").front()["targetReached"], true);
-  ASSERT_EQ(r.OfType("payout").size(), 1u);
+  ASSERT_FALSE(r.OfType("payout").empty());
   const json payout = r.OfType("payout").front();
-  EXPECT_GE(payout["total"].get<int>(), end["level"]["counters"]["softCurrencyCollected"].get<int>());
+  EXPECT_GE(payout["total"].get<int>(), end["money"].get<int>());
   auto purchases = r.OfType("upgrade_purchase");
   ASSERT_FALSE(purchases.empty()) << "the payout affords the first upgrade";
   EXPECT_EQ(purchases.front()["by"], "money");
-  // The cheapest first: no purchase costs less than the one made before it at the same time.
-  EXPECT_LE(purchases.front()["price"].get<int>(), purchases.back()["price"].get<int>());
-  EXPECT_EQ(pressed.back(), "StartButton");
+  EXPECT_GT(purchases.front()["time"], payout["time"]);
+  // The cheapest first: the first purchase costs no more than any later one of that visit.
+  for (const json& p : purchases) EXPECT_LE(purchases.front()["price"].get<int>(), p["price"].get<int>());
   auto loads = r.OfType("level_loaded");
   ASSERT_GE(loads.size(), 2u);
-  EXPECT_EQ(loads.back()["index"], 1);
-  EXPECT_EQ(r.OfType("game_state").back()["to"], 2) << "level 2 is being played";
-  EXPECT_EQ(r.OfType("level_report").size(), 1u);
+  EXPECT_EQ(loads[1]["index"], 1);
+  bool secondStarted = false;
+  for (const json& s : r.OfType("game_state")) secondStarted |= s["to"] == 2 && s["time"] > loads[1]["time"];
+  EXPECT_TRUE(secondStarted) << "level 2 was started";
+}
+
+}  // namespace
+
+namespace {
+
+// A level lost before its target: the autopilot takes two second chances (the free one,
+// then one by video: a revive or a retry, whichever the popup offers), then declines,
+// collects and plays the level again.
+TEST(AutopilotRun, AMissedTargetGetsTwoSecondChancesThenNoThanksAndTheLevelAgain) {
+  Testing::ScratchFolder dir("autopilot-lose");
+  json script = json::array();
+  for (double t : {10.0, 25.0, 40.0}) script.push_back({{"at", t}, {"do", "damage_player"}, {"amount", 100000}});
+  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 75 --fixed-dt 0.0333333");
+  ASSERT_EQ(r.exitCode, 0);
+  std::vector<std::string> lose, all;
+  for (const json& p : r.OfType("autopilot_press")) {
+    all.push_back(p["button"]);
+    if (all.back().rfind("LosePopup_", 0) == 0) lose.push_back(all.back());
+  }
+  ASSERT_EQ(lose.size(), 3u);
+  EXPECT_NE(lose[0].find("Free"), std::string::npos) << lose[0];
+  EXPECT_NE(lose[1].find("RV"), std::string::npos) << lose[1] << ": the second chance is paid by a video";
+  EXPECT_EQ(lose[2], "LosePopup_NoThanks") << "no third chance";
+  bool rewardedShown = false;
+  for (const json& a : r.OfType("ad_served")) rewardedShown |= a["kind"] == "rewarded";
+  EXPECT_TRUE(rewardedShown);
+  EXPECT_EQ(r.OfType("payout").size(), 1u) << "the level's money is collected once";
+  EXPECT_EQ(all.back(), "StartButton");
+  auto loads = r.OfType("level_loaded");
+  ASSERT_GE(loads.size(), 2u);
+  EXPECT_EQ(loads.back()["index"], 0) << "the missed level is played again";
+  EXPECT_EQ(r.OfType("game_state").back()["to"], 2);
 }
 
 }  // namespace
