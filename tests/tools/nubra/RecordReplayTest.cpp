@@ -170,3 +170,28 @@ TEST(RecordReplayTest, AWindowRunReplaysHeadlessToTheSameEventsWithoutItsServer)
 }
 
 }  // namespace
+
+namespace {
+
+// The autopilot's presses are the program's own, not the player's: a recorded autopilot
+// run replays with the autopilot pressing them again, once.
+TEST(RecordReplayTest, AnAutopilotRunReplaysWithItsPressesMadeOnce) {
+  Testing::ScratchFolder dir("record-autopilot");
+  const std::string recSave = (dir / "rec-save").string(), repSave = (dir / "rep-save").string();
+  ASSERT_EQ(RunBinary("--headless --autopilot --seconds 20 --seed 4 --privacy-dialog frames:1 --save-dir " + recSave +
+                      " --events " + (dir / "rec.jsonl").string() + " --record " + (dir / "run.rec").string()),
+            0);
+  ASSERT_EQ(RunBinary("--script " + (dir / "run.rec").string() + " --save-dir " + repSave + " --events " +
+                      (dir / "rep.jsonl").string()),
+            0);
+  std::ifstream in(dir / "run.rec");
+  json rec = json::parse(in);
+  for (auto& s : rec["steps"]) EXPECT_NE(s["do"], "window_pointer") << "a press of the autopilot was recorded";
+  auto a = Comparable(dir / "rec.jsonl", recSave), b = Comparable(dir / "rep.jsonl", repSave);
+  int presses = 0;
+  for (auto& line : b) presses += line.find("\"autopilot_press\"") != std::string::npos;
+  EXPECT_GE(presses, 1);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
