@@ -10,6 +10,7 @@ import argparse
 import csv
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -101,6 +102,8 @@ def start_ad_server(binary, data):
 
 
 def main():
+    # A stopped simulation still stops its ad server (the finally below).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
