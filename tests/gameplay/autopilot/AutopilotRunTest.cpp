@@ -13,27 +13,35 @@ using CityTesting::json;
 
 TEST(AutopilotRun, TheAutopilotWinsLevelOneFromAFreshSaveByRealKillsThenAnswersTheEndScreens) {
   Testing::ScratchFolder dir("autopilot-run");
-  auto r = CityTesting::RunGame(dir, "run", json::array(), "--autopilot --seconds 240 --fixed-dt 0.0333333");
+  // A level lasts until the car is destroyed; one still running at 200 s is ended there.
+  json script = json::array({{{"at", 200.0}, {"do", "damage_player"}, {"amount", 100000}}});
+  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 240 --fixed-dt 0.0333333");
   ASSERT_EQ(r.exitCode, 0);
 
   // Nobody but the autopilot started the level: it pressed the menu's start button.
   ASSERT_FALSE(r.OfType("autopilot_press").empty());
   EXPECT_EQ(r.OfType("autopilot_press").front()["button"], "StartButton");
 
-  // The level ended by itself within its normal duration, its target reached by the car's
-  // own kills (police and traffic run people over too; only the player's count).
+  // The level's target was reached by the car's own kills within three minutes of play
+  // (police and traffic run people over too; only the player's count).
   auto reports = r.OfType("level_report");
-  ASSERT_FALSE(reports.empty()) << "level 1 did not end within 240 s";
+  ASSERT_FALSE(reports.empty()) << "level 1 did not end";
   const json end = reports.front();
   EXPECT_EQ(end["index"], 0);
   EXPECT_TRUE(end["won"]) << end.dump();
-  EXPECT_GE(end["peopleKilled"].get<int>(), end["killsNeeded"].get<int>());
-  EXPECT_GE(end["playSeconds"].get<double>(), 30.0);
-  EXPECT_LE(end["playSeconds"].get<double>(), 180.0);
+  const int needed = end["killsNeeded"];
+  EXPECT_GE(end["peopleKilled"].get<int>(), needed);
+  double started = -1;
+  for (const json& s : r.OfType("game_state"))
+    if (s["to"] == 2 && started < 0) started = s["time"];
   int byPlayer = 0;
+  double reachedAt = -1;
   for (const json& k : r.OfType("kill"))
-    if (k["time"] <= end["time"] && k["byPlayer"]) ++byPlayer;
+    if (k["time"] <= end["time"] && k["byPlayer"] && ++byPlayer == needed) reachedAt = k["time"];
   EXPECT_EQ(end["peopleKilled"], byPlayer);
+  ASSERT_GE(reachedAt, 0);
+  EXPECT_LE(reachedAt - started, 180.0) << "the target took longer than a level should";
+  RecordProperty("secondsToTarget", int(reachedAt - started));
   // It drove: the car crossed the city's cells on the ground.
   std::set<std::string> cells;
   for (const json& c : r.OfType("chunks"))
@@ -44,7 +52,6 @@ TEST(AutopilotRun, TheAutopilotWinsLevelOneFromAFreshSaveByRealKillsThenAnswersT
     if (c["time"] < end["time"] && !fellOut) {
       EXPECT_GT(c["y"].get<double>(), -0.5) << c.dump();
     }
-  RecordProperty("secondsOfPlay", int(end["playSeconds"].get<double>()));
 
   // The end screens, answered like a player: the target was reached, so "next"; the win
   // panel pays out (multiplied when offered), upgrades are bought, and level 2 starts.
