@@ -11,6 +11,7 @@
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneManager.h"
 #include "ui/main/MainSceneUIManager.h"
+#include "ui/main/UpgradeContainer.h"
 #include "ui/panels/ItemUnlockGauge.h"
 #include "ui/panels/ItemUnlockPopup.h"
 #include "ui/panels/LosePopup.h"
@@ -231,6 +232,43 @@ TEST_F(PanelsFlowTest, WithAdsOffOnlyThePlainPathsAreOffered) {
     EXPECT_EQ(item->m_loseItContainer->activeSelf(), c.ads);
     item->sceneObject().SetActive(false);
     Step();
+  }
+}
+
+// An upgrade card: the price button when affordable; too poor, the video button with ads on,
+// or the price button that cannot be pressed with ads off; maxed, neither.
+TEST_F(PanelsFlowTest, AnUpgradeCardOffersWhatTheBalanceAndTheAdsAllow) {
+  Scene();
+  SceneObject* o = Child("Card", &root->transform());
+  o->SetActive(false);
+  auto* card = o->AddComponent<UpgradeContainer>();
+  card->m_upgradeType = UpgradeType::Weapon;
+  card->m_classicBtn = MakeButton(&o->transform(), "Buy");
+  card->m_rvBtn = MakeButton(&o->transform(), "Video");
+  card->m_maxReachedGO = Child("Max", &o->transform());
+  o->SetActive(true);
+  GameDatas& d = ApplicationManager::datas();
+  struct Case {
+    bool ads;
+    uint64_t balance;
+    int level;
+    bool buy, buyClickable, video, max;
+  } cases[] = {{true, 100, 0, true, true, false, false},
+               {true, 10, 0, false, true, true, false},
+               {false, 10, 0, true, false, false, false},
+               {false, 100, 0, true, true, false, false},
+               {true, 100, 29, false, true, false, true}};  // weapon: 1 + level, max 30
+  for (const Case& c : cases) {
+    ApplicationManager::config().application.enableAds = c.ads;
+    d.SetSoftCurrency(c.balance);
+    d.SetUpgradeLevel(UpgradeType::Weapon, c.level);
+    card->UpdateBtnStatus();
+    EXPECT_EQ(card->m_classicBtn->sceneObject().activeSelf(), c.buy) << c.ads << " " << c.balance << " " << c.level;
+    if (c.buy) {
+      EXPECT_EQ(card->m_classicBtn->isInteractable(), c.buyClickable) << c.ads << " " << c.balance;
+    }
+    EXPECT_EQ(card->m_rvBtn->sceneObject().activeSelf(), c.video) << c.ads << " " << c.balance;
+    EXPECT_EQ(card->m_maxReachedGO->activeSelf(), c.max) << c.level;
   }
 }
 
