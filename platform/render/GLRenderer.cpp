@@ -208,7 +208,7 @@ const GLRenderer::Tex& GLRenderer::Texture(const std::string& requested) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (atlas) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlas->height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                   atlas->coverage.data());
+                   atlas->coverage->data());
       t.w = atlas->width;
       t.h = atlas->height;
       t.version = atlas->version;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Font.h"
 
@@ -52,6 +54,32 @@ TEST(TextTest, GlyphsScaleWithTheSizeAndSitOnTheBaseline) {
   EXPECT_NEAR(hBottom, 200, 1.5f);
   EXPECT_LT(gBottom, 195);
   EXPECT_GT(list.vertices()[1].position.y, 225);  // cap height of a 40 px font
+}
+
+TEST(TextTest, EverySizeDrawsFromAFewBakesSoNewSizesCostNoNewAtlas) {
+  // Found by the soak: auto-sized texts met a new size in most levels, and each size baked
+  // an atlas of its own (up to megabytes) that stayed for the process.
+  if (!FontAtlas::Get(16)) GTEST_SKIP() << "font file missing: " << FontAtlas::FontPath();
+  std::set<const void*> bakes;
+  for (int px = 4; px <= 128; ++px) {
+    const FontAtlas* atlas = FontAtlas::Get(float(px));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->pixelSize, px);
+    bakes.insert(atlas->coverage.get());
+  }
+  EXPECT_LE(bakes.size(), 26u) << "125 sizes";
+  // A size drawn from a larger bake keeps its own metrics and glyph sizes.
+  const FontAtlas* a41 = FontAtlas::Get(41);
+  const FontAtlas* a42 = FontAtlas::Get(42);
+  EXPECT_EQ(a41->coverage, a42->coverage);
+  EXPECT_NEAR(a41->lineHeight() / a42->lineHeight(), 41.0f / 42.0f, 1e-4f);
+  float pen41 = 0, pen42 = 0;
+  GlyphQuad q41, q42;
+  a41->Glyph('W', pen41, q41);
+  a42->Glyph('W', pen42, q42);
+  EXPECT_NEAR(pen41 / pen42, 41.0f / 42.0f, 1e-4f);
+  EXPECT_NEAR((q41.x1 - q41.x0) / (q42.x1 - q42.x0), 41.0f / 42.0f, 1e-4f);
+  EXPECT_EQ(q41.s0, q42.s0) << "the same glyph of the same bake";
 }
 
 TEST(DrawList2DTest, QuadsKeepTheVertexOrderAndClipsSplitCommands) {
