@@ -19,7 +19,7 @@ import time
 ADS = [(kind, source) for kind in ("interstitial", "rewarded", "banner") for source in ("mediation", "crosspromo")]
 COLUMNS = (["level", "attempt", "won", "duration_s", "kills", "kills_needed", "money_kill", "money_car", "money_grab",
             "money_level", "payout", "multiplier", "balance", "upgrades_bought", "weapon_level", "armour_level",
-            "money_earning_level", "keys_found", "keys_held", "chests", "items", "second_chances"] +
+            "money_earning_level", "keys_found", "keys_held", "chests", "items", "second_chances", "gave_up"] +
            ["ads_%s_%s" % ks for ks in ADS] + ["ads_total", "revenue"])
 
 
@@ -52,7 +52,7 @@ def rows_from_events(path):
                 row.update(won=int(e["won"]), duration_s=round(e["playSeconds"], 1), kills=e["peopleKilled"],
                            kills_needed=e["killsNeeded"], money_kill=e["moneyKill"], money_car=e["moneyCar"],
                            money_grab=e["moneyGrab"], money_level=e["money"], keys_found=e["keysFound"],
-                           second_chances=e["adsToContinue"])
+                           second_chances=e["adsToContinue"], gave_up=int(e.get("gaveUp", False)))
                 row.update(balance=e["balance"], weapon_level=e["weapon"], armour_level=e["armour"],
                            money_earning_level=e["moneyEarning"], keys_held=e["keys"])
             elif t == "payout":

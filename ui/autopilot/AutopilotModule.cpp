@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "app/core/ApplicationManager.h"
 #include "app/core/GameDatas.h"
@@ -49,7 +50,14 @@ struct AutopilotRun {
   int levelsDone = 0;
   GameState state = GameState::InMenu;
   double playSeconds = 0;  // of the current level, revives included
+  // Where the car was at each of the last seconds of play: a car that has not left a few
+  // metres for half a minute is wedged for good, and the player gives up.
+  std::vector<Vector3> track;
+  double nextSample = 0;
 };
+
+constexpr size_t kStuckSeconds = 30;
+constexpr float kStuckMetres = 5.0f;
 AutopilotRun& Run() { return ProcessServices::Get<AutopilotRun>(); }
 
 void Switch(bool on) {
@@ -65,7 +73,7 @@ void Switch(bool on) {
 }
 
 // What one level gave, written when it ends (the economy simulator reads these).
-void ReportLevel(const GameManager& gm) {
+void ReportLevel(const GameManager& gm, bool gaveUp = false) {
   const Level* l = gm.level();
   if (!l) return;
   const GameDatas& d = ApplicationManager::datas();
@@ -88,7 +96,8 @@ void ReportLevel(const GameManager& gm) {
                                      {"weapon", d.GetUpgradeLevel(UpgradeType::Weapon)},
                                      {"armour", d.GetUpgradeLevel(UpgradeType::Armour)},
                                      {"moneyEarning", d.GetUpgradeLevel(UpgradeType::MoneyEarning)},
-                                     {"levelsDone", d.totalLevelDoneCount()}});
+                                     {"levelsDone", d.totalLevelDoneCount()},
+                                     {"gaveUp", gaveUp}});
 }
 
 // Level ends and starts as the game flow moves: the report, the count, the end of the run.
@@ -98,6 +107,7 @@ void FollowLevels(World& world) {
   if (!gm) return;
   GameState now = gm->gameState();
   if (now == GameState::InGame) run.playSeconds += world.clock().deltaTime;
+  if (now != GameState::InGame) run.track.clear();
   if (now == run.state) return;
   GameState was = std::exchange(run.state, now);
   if (now == GameState::EndGame) ReportLevel(*gm);
@@ -105,6 +115,7 @@ void FollowLevels(World& world) {
   if (was == GameState::EndGame && now != GameState::InGame) ++run.levelsDone;
   if (now == GameState::InGame && was != GameState::EndGame) {
     run.playSeconds = 0;
+    run.nextSample = 0;
     if (run.levelsWanted > 0 && run.levelsDone >= run.levelsWanted) world.RequestQuit();
   }
 }
@@ -127,7 +138,22 @@ void Follow(World& world, int64_t frame) {
     EventsFile::Write("autopilot_mode", {{"mode", ModeName(run.reported)}, {"target", {t.x, t.z}}});
   }
   GameManager* gm = GameManager::Instance();
-  if (gm && gm->gameState() == GameState::InGame) return;
+  if (gm && gm->gameState() == GameState::InGame) {
+    // Wedged for good (no police come to end it): leave to the menu as a player would.
+    SphereCarController* car = run.pilot ? run.pilot->GetComponent<SphereCarController>() : nullptr;
+    if (!car || run.playSeconds < run.nextSample) return;
+    run.nextSample = run.playSeconds + 1.0;
+    run.track.push_back(car->position());
+    if (run.track.size() > kStuckSeconds + 1) run.track.erase(run.track.begin());
+    bool wedged = run.track.size() > kStuckSeconds;
+    for (const Vector3& p : run.track) wedged &= Vector3::Distance(p, run.track.front()) < kStuckMetres;
+    if (wedged && run.panels.Press(world, "HomeButton")) {
+      ReportLevel(*gm, true);
+      EventsFile::Write("autopilot_press", {{"button", "HomeButton"}, {"wedged", true}});
+      run.track.clear();
+    }
+    return;
+  }
   std::string pressed = run.panels.Update(world, world.clock().realtimeSinceStartup);
   if (!pressed.empty()) EventsFile::Write("autopilot_press", {{"button", pressed}});
 }

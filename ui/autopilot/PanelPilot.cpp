@@ -60,6 +60,15 @@ bool PanelPilot::Press(PushButton& button) {
   return pressed;
 }
 
+bool PanelPilot::Press(World& world, const std::string& name) {
+  for (PushButton* b : ShownButtons(world, name))
+    if (Press(*b)) {
+      ++m_presses;
+      return true;
+    }
+  return false;
+}
+
 PushButton* PanelPilot::CheapestUpgrade(World& world) const {
   std::vector<UpgradeContainer*> cards;
   world.FindObjectsOfType(cards);

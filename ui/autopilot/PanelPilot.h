@@ -27,6 +27,8 @@ class PanelPilot {
   // press (screens animate in before they take clicks); returns the name of the button it
   // pressed, or empty.
   std::string Update(Platform::World& world, double now, double interval = 0.5);
+  // Presses the one shown, clickable button of that name; false when there is none.
+  bool Press(Platform::World& world, const std::string& name);
   int presses() const { return m_presses; }
   int upgradesBought() const { return m_upgrades; }
 
