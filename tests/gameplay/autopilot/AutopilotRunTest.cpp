@@ -112,3 +112,23 @@ TEST(AutopilotRun, AMissedTargetGetsTwoSecondChancesThenNoThanksAndTheLevelAgain
 }
 
 }  // namespace
+
+namespace {
+
+// A car held to one spot (here by the script, in play by a wedge no police comes to end)
+// is given up after half a minute: home to the menu, the level reported as given up.
+TEST(AutopilotRun, ACarThatCannotLeaveItsSpotIsGivenUpByTheHomeButton) {
+  Testing::ScratchFolder dir("autopilot-wedged");
+  json script = json::array();
+  for (double t = 4; t < 50; t += 0.5) script.push_back({{"at", t}, {"do", "teleport"}, {"x", 0}, {"z", -36.5}});
+  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 50 --fixed-dt 0.0333333");
+  ASSERT_EQ(r.exitCode, 0);
+  bool home = false;
+  for (const json& p : r.OfType("autopilot_press")) home |= p["button"] == "HomeButton";
+  EXPECT_TRUE(home);
+  ASSERT_FALSE(r.OfType("level_report").empty());
+  EXPECT_EQ(r.OfType("level_report").front()["gaveUp"], true);
+  EXPECT_GE(r.OfType("level_report").front()["playSeconds"].get<double>(), 30.0);
+}
+
+}  // namespace
