@@ -42,19 +42,22 @@ set(NUBRA_UNITY_BATCH_SIZE 8)
 set(NUBRA_UNITY_OPT_OUT)
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 
-# Precompiled headers. The project's libraries share one made of standard headers only,
-# so it supplies no project header a file forgot to include; test executables share one
-# that adds GoogleTest, GoogleMock and JSON (tests/CMakeLists.txt). Each is compiled once
-# per build with the project's own flags, in a target of its own.
-set(NUBRA_STD_PCH_HEADERS
+# Precompiled headers. The project's libraries share one made of standard headers and
+# JSON, so it supplies no project header a file forgot to include; test executables
+# share one that adds GoogleTest and GoogleMock (tests/CMakeLists.txt). Each is compiled
+# once per build with the project's own flags, in a target of its own. Both declare the
+# JSON instantiations of platform_json extern (platform/json/JsonInstances.h), so the
+# files that use JSON call one shared copy instead of generating their own.
+set(NUBRA_PCH_HEADERS
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map>
     <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map>
-    <utility> <variant> <vector>)
+    <utility> <variant> <vector> <nlohmann/json.hpp> ${PROJECT_SOURCE_DIR}/platform/json/JsonInstances.h)
 
 # nubra_pch_target(name headers...): a target holding a precompiled header for others to reuse.
 function(nubra_pch_target name)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/${name}.cpp CONTENT "// holds a precompiled header\n")
   add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
   nubra_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
   target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()

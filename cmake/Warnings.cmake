@@ -23,10 +23,19 @@ function(nubra_unity target)
   endif()
 endfunction()
 
+# nubra_link_json_instances(target): the precompiled headers declare the JSON
+# instantiations extern, so every target that compiles with them links their one copy.
+function(nubra_link_json_instances target)
+  if(NOT target STREQUAL "platform_json")
+    target_link_libraries(${target} PUBLIC platform_json)
+  endif()
+endfunction()
+
 # nubra_library(name SOURCES...): a static library of the project with its defaults.
 function(nubra_library name)
   add_library(${name} STATIC ${ARGN})
   nubra_target_defaults(${name})
+  nubra_link_json_instances(${name})
   target_precompile_headers(${name} REUSE_FROM nubra_pch)
   nubra_unity(${name})
 endfunction()
@@ -37,6 +46,7 @@ function(nubra_test name)
   add_executable(${name} ${T_SOURCES})
   nubra_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  nubra_link_json_instances(${name})
   # Tests find the repository's data and fixtures through NUBRA_SOURCE_DIR.
   target_compile_definitions(${name} PRIVATE NUBRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # GoogleTest, GoogleMock and JSON come precompiled (tests/CMakeLists.txt).

@@ -15,7 +15,8 @@ decoders='platform/templates/FieldCodec.h platform/templates/TypeRegistry.h plat
 
 # Private headers of one folder's implementation over a heavy library: allowed because
 # only that folder's .cpp files include them (checked below), which need the library anyway.
-private='platform/physics/BulletWorld.h'
+# JsonInstances.h is otherwise named only by the precompiled headers (cmake/BuildSpeed.cmake).
+private='platform/physics/BulletWorld.h platform/json/JsonInstances.h'
 
 status=0
 for p in $private; do
