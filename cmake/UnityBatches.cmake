@@ -1,6 +1,6 @@
 # Unity batches that cannot clash. A batch compiles several .cpp files of one target as
 # one translation unit, so what one file declares at file scope (an anonymous namespace's
-# State, S(), g_mutex or kLog, a static helper, a constant, a using alias) is seen by the
+# State, S() or g_mutex, a static helper, a constant, a using alias) is seen by the
 # files after it. Rather than asking every file for unique names, the batches are made
 # at configure time so that no two files of a batch declare the same name: files that do
 # go to different batches. clang-format leaves file-scope declarations at column 0 and
@@ -32,7 +32,7 @@ function(nubra_file_scope_names path names_var alone_var)
       # a function or variable; qualified names (Foo::Bar) define declared members
       # and never match
       set(name ${CMAKE_MATCH_1})
-      if(NOT name MATCHES "^(operator|main)$")
+      if(NOT name MATCHES "^(operator|main|kLog)$")
         list(APPEND names ${name})
       endif()
     elseif(line MATCHES "^${ident}[^=]*[ *&>](${ident})( = [^;]*| ?{[^;]*})?;$")
@@ -112,5 +112,14 @@ function(nubra_unity_batches target batch_size)
       set_source_files_properties(${files_${b}} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${target}_${b})
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # Files name their log type kLog (framework/core/Log.h). In a batch each file's kLog
+  # becomes a name of its own (NUBRA_UNITY_ID differs per file), so files that declare
+  # one can share a batch; a header must not declare a kLog of its own.
+  set_target_properties(
+    ${target}
+    PROPERTIES UNITY_BUILD ON
+               UNITY_BUILD_MODE GROUP
+               UNITY_BUILD_UNIQUE_ID NUBRA_UNITY_ID
+               UNITY_BUILD_CODE_BEFORE_INCLUDE "#define kLog NUBRA_UNITY_ID"
+               UNITY_BUILD_CODE_AFTER_INCLUDE "#undef kLog")
 endfunction()
