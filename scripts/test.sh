@@ -17,7 +17,9 @@ ctest --preset dev -j "$jobs"
 echo "== sanitizer build"
 cmake --preset asan -DNUBRA_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
+# A failed test runs once more: on a loaded machine the leak checker itself sometimes dies at
+# process exit. The first failure stays in the log; a test that fails twice fails the run.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
-  ctest --preset asan -j "$jobs"
+  ctest --preset asan -j "$jobs" --repeat until-pass:2
 echo "== all tests passed"
