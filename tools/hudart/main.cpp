@@ -12,6 +12,7 @@
 
 #include "platform/render/Renderer.h"
 #include "tools/uiart/Paint.h"
+#include "tools/uiart/SpriteSheet.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ using namespace Art;
 
 constexpr int kAtlasW = 1024, kAtlasH = 256, kCell = 128, kPad = 4, kSize = kCell - 2 * kPad;
 
-struct Entry {
-  std::string name;
-  int x, y;
-  int border;
-};
+using Entry = SpriteEntry;
 
 // A five-pointed star as the union of its points and its pentagon (each convex).
 float Star(float x, float y, float cx, float cy, float outer, float inner) {
@@ -180,16 +177,7 @@ int main(int argc, char** argv) {
             solid(Solid(1, 1, 1, 0.45f)));
   }
 
-  std::filesystem::create_directories(data / "ui");
-  if (!Platform::WritePng(data / "ui" / "hud_atlas.png", kAtlasW, kAtlasH, c.Bytes())) return 1;
-  nlohmann::json sheet = {
-      {"texture", "ui/hud_atlas.png"}, {"size", {kAtlasW, kAtlasH}}, {"sprites", nlohmann::json::object()}};
-  for (const Entry& e : entries) {
-    nlohmann::json s = {{"rect", {e.x + kPad, e.y + kPad, kSize, kSize}}};
-    if (e.border > 0) s["border"] = {e.border, e.border, e.border, e.border};
-    sheet["sprites"][e.name] = s;
-  }
-  std::ofstream(data / "ui" / "hud_sprites.json") << sheet.dump(2) << "\n";
+  if (!WriteSpriteSheet(data / "ui", "hud_atlas.png", "hud_sprites.json", c, entries)) return 1;
   std::printf("wrote %zu sprites under %s\n", entries.size(), (data / "ui").string().c_str());
   return 0;
 }

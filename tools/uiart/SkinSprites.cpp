@@ -14,6 +14,7 @@
 
 #include "platform/render/Renderer.h"
 #include "tools/uiart/Paint.h"
+#include "tools/uiart/SpriteSheet.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ using namespace Art;
 
 constexpr int kAtlasW = 1024, kAtlasH = 1024, kCell = 128, kPad = 4, kSize = kCell - 2 * kPad;
 
-struct Entry {
-  std::string name;
-  int x, y;
-  int border;
-};
+using Entry = SpriteEntry;
 
 RGBA Col(const nlohmann::json& j, float a = 1) {
   return Solid(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), a);
@@ -441,15 +438,7 @@ int main(int argc, char** argv) {
   Canvas canvas(kAtlasW, kAtlasH, kCell, kPad);
   std::vector<Entry> entries;
   DrawSprites(canvas, entries, data);
-  if (!Platform::WritePng(data / "ui" / "skins_atlas.png", kAtlasW, kAtlasH, canvas.Bytes())) return 1;
-  nlohmann::json sheet = {
-      {"texture", "ui/skins_atlas.png"}, {"size", {kAtlasW, kAtlasH}}, {"sprites", nlohmann::json::object()}};
-  for (const Entry& e : entries) {
-    nlohmann::json sp = {{"rect", {e.x + kPad, e.y + kPad, kSize, kSize}}};
-    if (e.border > 0) sp["border"] = {e.border, e.border, e.border, e.border};
-    sheet["sprites"][e.name] = sp;
-  }
-  std::ofstream(data / "ui" / "skins_sprites.json") << sheet.dump(2) << "\n";
+  if (!WriteSpriteSheet(data / "ui", "skins_atlas.png", "skins_sprites.json", canvas, entries)) return 1;
   std::printf("wrote %zu sprites under %s\n", entries.size(), (data / "ui").string().c_str());
   return 0;
 }

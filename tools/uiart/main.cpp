@@ -16,6 +16,7 @@
 
 #include "platform/render/Renderer.h"
 #include "tools/uiart/Paint.h"
+#include "tools/uiart/SpriteSheet.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ using namespace Art;
 
 constexpr int kAtlasW = 1024, kAtlasH = 512, kCell = 128, kPad = 4, kSize = kCell - 2 * kPad;
 
-struct Entry {
-  std::string name;
-  int x, y;
-  int border;
-};
+using Entry = SpriteEntry;
 
 }  // namespace
 
@@ -206,18 +203,8 @@ int main(int argc, char** argv) {
             solid(Solid(1, 1, 1)));
   }
 
-  std::vector<uint8_t> rgba = c.Bytes();
   std::filesystem::create_directories(data / "ui" / "sounds");
-  if (!Platform::WritePng(data / "ui" / "atlas.png", kAtlasW, kAtlasH, rgba)) return 1;
-
-  nlohmann::json sheet = {
-      {"texture", "ui/atlas.png"}, {"size", {kAtlasW, kAtlasH}}, {"sprites", nlohmann::json::object()}};
-  for (const Entry& e : entries) {
-    nlohmann::json s = {{"rect", {e.x + kPad, e.y + kPad, kSize, kSize}}};
-    if (e.border > 0) s["border"] = {e.border, e.border, e.border, e.border};
-    sheet["sprites"][e.name] = s;
-  }
-  std::ofstream(data / "ui" / "sprites.json") << sheet.dump(2) << "\n";
+  if (!WriteSpriteSheet(data / "ui", "atlas.png", "sprites.json", c, entries)) return 1;
 
   // Click: a short bright tick (two decaying partials and a breath of noise), 16-bit mono.
   const int rate = 44100, n = rate * 45 / 1000;

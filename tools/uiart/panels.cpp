@@ -14,17 +14,14 @@
 
 #include "platform/render/Renderer.h"
 #include "tools/uiart/Paint.h"
+#include "tools/uiart/SpriteSheet.h"
 
 namespace {
 
 using namespace Art;
 constexpr int kW = 1024, kH = 1024, kCell = 128, kPad = 4, kSize = kCell - 2 * kPad;
 
-struct Entry {
-  std::string name;
-  int x, y;
-  int border;
-};
+using Entry = SpriteEntry;
 using Pts = std::vector<std::pair<float, float>>;
 
 RGBA Shade(RGBA c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -392,17 +389,7 @@ int main(int argc, char** argv) {
         solid(Solid(1, 1, 1, 0.9f)));
   }
 
-  std::vector<uint8_t> rgba(size_t(kW) * kH * 4);
-  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(std::lround(std::clamp(c.px[i], 0.0f, 1.0f) * 255.0f));
-  if (!Platform::WritePng(data / "ui" / "panels_atlas.png", kW, kH, rgba)) return 1;
-  nlohmann::json sheet = {
-      {"texture", "ui/panels_atlas.png"}, {"size", {kW, kH}}, {"sprites", nlohmann::json::object()}};
-  for (const Entry& e : entries) {
-    nlohmann::json s = {{"rect", {e.x + kPad, e.y + kPad, kSize, kSize}}};
-    if (e.border > 0) s["border"] = {e.border, e.border, e.border, e.border};
-    sheet["sprites"][e.name] = s;
-  }
-  std::ofstream(data / "ui" / "panels_sprites.json") << sheet.dump(2) << "\n";
+  if (!WriteSpriteSheet(data / "ui", "panels_atlas.png", "panels_sprites.json", c, entries)) return 1;
   std::printf("wrote %zu sprites under %s\n", entries.size(), (data / "ui").string().c_str());
   return 0;
 }
