@@ -61,4 +61,12 @@ inline std::vector<nlohmann::json> ReadEventLines(const std::filesystem::path& f
   return events;
 }
 
+// The events of one type, in order.
+inline std::vector<nlohmann::json> OfType(const std::vector<nlohmann::json>& events, const std::string& type) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : events)
+    if (e.value("type", "") == type) out.push_back(e);
+  return out;
+}
+
 }  // namespace Testing

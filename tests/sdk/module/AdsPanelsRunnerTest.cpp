@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr double kFirstStart = 3.0, kLevelSeconds = 15.0;
 
-std::vector<json> OfType(const std::vector<json>& events, const std::string& type) {
-  std::vector<json> out;
-  for (auto& e : events)
-    if (e.value("type", "") == type) out.push_back(e);
-  return out;
-}
+using Testing::OfType;
 int LevelAt(const json& e) { return static_cast<int>((e["time"].get<double>() - kFirstStart) / kLevelSeconds); }
 
 TEST(AdsPanelsRunnerTest, FiveLevelsThroughThePanelsWithBothAdSources) {

@@ -17,12 +17,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::vector<json> OfType(const std::vector<json>& events, const std::string& type) {
-  std::vector<json> out;
-  for (auto& e : events)
-    if (e.value("type", "") == type) out.push_back(e);
-  return out;
-}
+using Testing::OfType;
 
 TEST(AdsRunnerTest, FiveLevelsServeInterstitialsRewardedVideosAndBannersFromBothSources) {
   Testing::ScratchFolder dir("ads-runner");

@@ -30,12 +30,7 @@ std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& 
   return Testing::ReadEventLines(events);
 }
 
-std::vector<json> OfType(const std::vector<json>& events, const std::string& type) {
-  std::vector<json> out;
-  for (auto& e : events)
-    if (e.value("type", "") == type) out.push_back(e);
-  return out;
-}
+using Testing::OfType;
 
 size_t IndexOf(const std::vector<json>& events, const std::function<bool(const json&)>& match) {
   for (size_t i = 0; i < events.size(); ++i)
