@@ -5,14 +5,13 @@
 // fails at the end of the frame. A cross-promotion ad that reports neither shown nor
 // failed within a few seconds counts as failed, so the game's "Loading ad" never stays.
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Routine.h"
 #include "sdk/ads/AdSupport.h"
+#include "sdk/ads/CrossPromoAdSlot.h"
 #include "sdk/facade/SdkParts.h"
 
 namespace Vantor::CrossPromo {
@@ -26,6 +25,8 @@ class InterstitialMechanism : public Platform::Component, public IInterstitialMe
   static constexpr const char* kObjectName = "InterstitialMechanism";
   static constexpr const char* kIntervalKey = "LumoInterstitialInterval";
 
+  InterstitialMechanism();
+
   // Reads the interval now and after every successful remote fetch.
   void Initialize();
   void GetConfiguration();
@@ -36,36 +37,21 @@ class InterstitialMechanism : public Platform::Component, public IInterstitialMe
   void StartCachingInterstitial();
   bool IsOnScreen() const override;
 
-  int32_t normalAdsCounter() const { return m_normalAdsCounter; }
-  int32_t cpInterstitialInterval() const { return m_cpInterstitialInterval; }
-  bool holdsCpInterstitial() const { return m_cpInterstitial != nullptr; }
-  bool cpInterstitialOnScreen() const { return m_cpState != CpState::Held; }
+  int32_t normalAdsCounter() const { return m_cp.normalAdsCounter(); }
+  int32_t cpInterstitialInterval() const { return m_cp.interval(); }
+  bool holdsCpInterstitial() const { return m_cp.holds(); }
+  bool cpInterstitialOnScreen() const { return m_cp.onScreen(); }
   const std::string& lastPlacement() const { return m_lastPlacement; }
   IAdsProvider* adsProvider() const { return m_adsProvider.get(); }
 
  private:
-  enum class CpState { Held, Showing, Ending };
-
-  // True when a cross-promotion interstitial is held afterwards.
-  bool LoadCpInterstitial();
-  bool TakeCpInterstitial();
-  void DestroyCpInterstitial();
-  void ShowCp();
   void OnInterstitialDisplay(const std::string& placement);
   void OnCpShown();
+  void OnCpFailed(const char* why);
   void OnInterstitialClose();
   Platform::Routine WaitBeforeFail();
-  Platform::Routine CpClose();
-  Platform::Routine CpFail(const char* why);
-  Platform::Routine CpAnswerWatch(uint64_t show);
 
-  int32_t m_normalAdsCounter = 0;
-  int32_t m_cpInterstitialInterval = -1;
-  std::shared_ptr<Vantor::CrossPromo::IAd> m_cpInterstitial;
-  std::vector<Platform::ScopedSubscription> m_cpListeners;  // after the ad: they go first
-  CpState m_cpState = CpState::Held;
-  bool m_cpAwaitingAnswer = false;
-  uint64_t m_cpShows = 0;
+  CrossPromoAdSlot<Vantor::CrossPromo::IAd> m_cp;
   std::string m_lastPlacement;
   bool m_showBannerAgain = false;
   ProviderRef m_adsProvider;

@@ -6,14 +6,13 @@
 // asked for at once; one that reports neither shown nor failed within a few seconds
 // counts as failed.
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Routine.h"
 #include "sdk/ads/AdSupport.h"
+#include "sdk/ads/CrossPromoAdSlot.h"
 #include "sdk/facade/SdkParts.h"
 
 namespace Vantor::CrossPromo {
@@ -27,6 +26,8 @@ class RewardedMechanism : public Platform::Component, public IRewardedMechanism 
   static constexpr const char* kObjectName = "RewardedMechanism";
   static constexpr const char* kIntervalKey = "LumoRewardedInterval";
 
+  RewardedMechanism();
+
   void Initialize();
   void GetConfiguration();
 
@@ -37,10 +38,10 @@ class RewardedMechanism : public Platform::Component, public IRewardedMechanism 
   bool IsOnScreen() const override;
   void ShowRewarded(const std::string& placement) override;
 
-  int32_t normalAdsCounter() const { return m_normalAdsCounter; }
-  int32_t cpRewardedInterval() const { return m_cpRewardedInterval; }
-  bool holdsCpRewarded() const { return m_cpRewarded != nullptr; }
-  bool cpRewardedOnScreen() const { return m_cpState != CpState::Held; }
+  int32_t normalAdsCounter() const { return m_cp.normalAdsCounter(); }
+  int32_t cpRewardedInterval() const { return m_cp.interval(); }
+  bool holdsCpRewarded() const { return m_cp.holds(); }
+  bool cpRewardedOnScreen() const { return m_cp.onScreen(); }
   const std::string& lastPlacement() const { return m_lastPlacement; }
 
  protected:
@@ -53,25 +54,12 @@ class RewardedMechanism : public Platform::Component, public IRewardedMechanism 
   virtual void OnVideoClickEvent() { VideoClickEvent.Invoke(); }
 
  private:
-  enum class CpState { Held, Showing, Ending };
-
-  bool LoadCpRewarded();
-  bool TakeCpRewarded();
-  void DestroyCpRewarded();
-  void ShowCp();
   void OnCpRewardedShown();
+  void OnCpRewardedHidden(const Vantor::CrossPromo::Rewarded* ad);
+  void OnCpRewardedFailed(const char* why);
   Platform::Routine WaitBeforeFail();
-  Platform::Routine CpHidden();
-  Platform::Routine CpFail(const char* why);
-  Platform::Routine CpAnswerWatch(uint64_t show);
 
-  int32_t m_normalAdsCounter = 0;
-  int32_t m_cpRewardedInterval = -1;
-  std::shared_ptr<Vantor::CrossPromo::Rewarded> m_cpRewarded;
-  std::vector<Platform::ScopedSubscription> m_cpListeners;  // after the ad: they go first
-  CpState m_cpState = CpState::Held;
-  bool m_cpAwaitingAnswer = false;
-  uint64_t m_cpShows = 0;
+  CrossPromoAdSlot<Vantor::CrossPromo::Rewarded> m_cp;
   std::string m_lastPlacement;
   ProviderRef m_adsProvider;
   Platform::ScopedSubscription m_fetchSucceeded;
