@@ -280,18 +280,22 @@ int Host::Run(int argc, const char* const* argv) {
     else
       driver = std::make_unique<FixedStepDriver>(m_run.fixedDt);
   }
+  // From here the modules run their services: every way out leaves through the shutdown,
+  // so the save, the summary and the closed events file come as after a normal run.
+  auto finish = [this](int code) {
+    Shutdown();
+    if (!m_replayFolder.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(m_replayFolder, ec);
+    }
+    return code;
+  };
   std::string start = !m_run.scene.empty() ? m_run.scene : m_startScene;
   if (!start.empty() && !m_world->LoadScene(start)) {
     std::cerr << "nubra: no scene named '" << start << "'\n";
-    return 2;
+    return finish(2);
   }
-  int code = Loop(*driver);
-  Shutdown();
-  if (!m_replayFolder.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(m_replayFolder, ec);
-  }
-  return code;
+  return finish(Loop(*driver));
 }
 
 int Host::Loop(FrameDriver& driver) {
