@@ -5,6 +5,7 @@
 // one, so the content icons here are the ones shown.
 //   nubra-skinart DATA_DIR
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -212,7 +213,8 @@ void Trail(const Painter& p, const nlohmann::json& colours) {
     return;
   }
   RGBA a = Col(colours[0]), b = Col(colours[1]);
-  bool smoke = a.r < 0.8f;
+  // Smoke is grey, light or dark; anything coloured burns.
+  bool smoke = std::max({a.r, a.g, a.b}) - std::min({a.r, a.g, a.b}) < 0.15f;
   if (smoke) {
     const float puffs[][3] = {{36, 80, 20}, {62, 66, 26}, {88, 50, 22}, {70, 90, 16}, {96, 78, 13}};
     for (auto& q : puffs) {
