@@ -113,6 +113,7 @@ void SphereCarController::UpdateCarModel(const TemplateRef& model) {
   if (RigidBody* rb = m_carRB.get()) rb->SetMass(m->mass);
   float s = m_moveSpeed;
   maxSpeed = s / m_groundDrag - Time::fixedDeltaTime() * s;
+  onModelChanged.Invoke(*m);
 }
 
 // --- Frame -------------------------------------------------------------------------------

@@ -72,6 +72,8 @@ class SphereCarController : public Platform::Component {
   void Init() { m_isInit = true; }
   void UpdateCarModel();
   void UpdateCarModel(const Platform::TemplateRef& model);
+  // Raised when the car has put on a model (built or shown again).
+  Platform::Event<CarModel&> onModelChanged;
   void OnEquipUnlockableContent(int contentType);
   void OnLevelEnd(bool won);
   void OnRevive();

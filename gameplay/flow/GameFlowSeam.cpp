@@ -56,6 +56,14 @@ TemplateRef GameServices::currentCarModel() const {
   return App() ? ApplicationManager::datas().GetCurrentUnlockableContent(UnlockableContentType::CAR).contentToLoad
                : TemplateRef{};
 }
+TemplateRef GameServices::wornWheels() const {
+  return App() ? ApplicationManager::datas().GetCurrentUnlockableContent(UnlockableContentType::TYPE2).contentToLoad
+               : TemplateRef{};
+}
+TemplateRef GameServices::wornTrail() const {
+  return App() ? ApplicationManager::datas().GetCurrentUnlockableContent(UnlockableContentType::TYPE3).contentToLoad
+               : TemplateRef{};
+}
 TemplateRef GameServices::sparks() const { return App() ? ApplicationManager::assets().sparks : TemplateRef{}; }
 std::vector<UpgradeParticles> GameServices::upgradeParticles() const {
   return App() ? ApplicationManager::assets().upgradeParticles : std::vector<UpgradeParticles>{};

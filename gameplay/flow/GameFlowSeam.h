@@ -46,6 +46,9 @@ class GameServices {
 
   // Assets.
   virtual Platform::TemplateRef currentCarModel() const;
+  // The player's worn wheel set (TYPE2 content) and trail (TYPE3); empty when none.
+  virtual Platform::TemplateRef wornWheels() const;
+  virtual Platform::TemplateRef wornTrail() const;
   virtual Platform::TemplateRef sparks() const;
   virtual std::vector<UpgradeParticles> upgradeParticles() const;
 

@@ -7,6 +7,7 @@
 #include "gameplay/car/HandlePlayerInput.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/car/Wheel.h"
+#include "gameplay/car/WornAccessories.h"
 #include "gameplay/chunks/ChunkManager.h"
 #include "gameplay/chunks/ChunkTileCache.h"
 #include "gameplay/chunks/ThemeManager.h"
@@ -41,6 +42,9 @@ void RegisterGameplayTypes(TypeRegistry& types) {
       .Field("wheelCollider", &Wheel::wheelCollider)
       .Field("stiffness", &Wheel::stiffness)
       .Field("gravity", &Wheel::gravity);
+  types.Register<WornAccessories>("WornAccessories")
+      .Field("m_trailOffset", &WornAccessories::m_trailOffset)
+      .Field("m_trailMinSpeed", &WornAccessories::m_trailMinSpeed);
   types.Register<CarModel>("CarModel")
       .Field("carBody", &CarModel::carBody)
       .Field("directiveWheels", &CarModel::directiveWheels)
@@ -183,6 +187,12 @@ void RegisterGameplayModule(Host& host) {
       Vector3 p = car->position();
       j["car"] = {p.x, p.y, p.z};
       j["moveSpeed"] = car->m_moveSpeed;
+      if (auto* worn = car->GetComponent<WornAccessories>()) {
+        j["wheels"] = worn->wheelsId();
+        j["fittedWheels"] = worn->fittedWheels().size();
+        j["trail"] = worn->trailId();
+        j["trailParticles"] = worn->trail() ? worn->trail()->particleCount() : 0;
+      }
     }
     return j;
   });

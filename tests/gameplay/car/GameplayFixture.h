@@ -34,7 +34,7 @@ struct TestServices : GameServices {
   float accelDuration = 4.0f;
   Vector3 chunk;
   TemplateRef sparksRef;
-  TemplateRef wornCarModel;
+  TemplateRef wornCarModel, wornWheelSet, wornTrailEffect;
   std::vector<UpgradeParticles> upgrades;
 
   GameState state() const override { return gameState; }
@@ -45,6 +45,8 @@ struct TestServices : GameServices {
   float smoothAccelDuration() const override { return accelDuration; }
   Vector3 currentChunkPosition() const override { return chunk; }
   TemplateRef currentCarModel() const override { return wornCarModel; }
+  TemplateRef wornWheels() const override { return wornWheelSet; }
+  TemplateRef wornTrail() const override { return wornTrailEffect; }
   TemplateRef sparks() const override { return sparksRef; }
   std::vector<UpgradeParticles> upgradeParticles() const override { return upgrades; }
   void GainCurrency(int amount, Vector3, MoneyEarningType) override { money += amount; }
