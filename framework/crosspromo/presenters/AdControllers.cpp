@@ -31,7 +31,63 @@ std::shared_ptr<AdData> NextReady(AdUnitControllerBase& c, const std::string& pl
 }
 
 CrossPromoService* Service() { return Core::GetService<CrossPromoService>().get(); }
+
+// The controller of the running service when it is initialised, else none.
+template <class Controller>
+Controller* LiveController(Controller& (CrossPromoService::*unit)()) {
+  auto* s = Service();
+  return s && (s->*unit)().initialized() ? &(s->*unit)() : nullptr;
+}
+
+// The receiver object of a controller's messages, and where the native component's events
+// of that kind go; undone by Disconnect.
+template <class Receiver, class Controller>
+Platform::Ref<Receiver> Connect(Controller* controller, Platform::WebViewAds::Kind kind,
+                                Platform::WebViewAds::EventFn entry) {
+  Platform::Ref<Receiver> receiver = NativeProxyUtility::GetOrAdd<Receiver>(Receiver::ObjectName);
+  receiver->controller = controller;
+  Platform::WebViewAds::SetEventEntry(kind, std::move(entry));
+  return receiver;
+}
+
+template <class Receiver>
+void Disconnect(Platform::Ref<Receiver>& receiver, Platform::WebViewAds::Kind kind) {
+  Platform::WebViewAds::SetEventEntry(kind, nullptr);
+  if (receiver) receiver->controller = nullptr;
+  receiver = nullptr;
+  NativeProxyUtility::Remove(Receiver::ObjectName);
+}
 }  // namespace
+
+// --- presenters by identifier ---------------------------------------------------------------
+
+template <class Presenter>
+std::shared_ptr<IAd> WebViewAdController<Presenter>::GetAdForPlacement(const std::string& placement) {
+  auto ad = NextReady(*this, placement, true);
+  if (!ad) return nullptr;
+  auto presenter = std::make_shared<Presenter>(NewAdIdentifier(), ad->localHostAssetUrl, ad->localContentAssetUrl,
+                                               DisplayedAdInfo::From(*ad, placement));
+  m_presenters[presenter->identifier()] = presenter;
+  return presenter;
+}
+
+template <class Presenter>
+std::shared_ptr<Presenter> WebViewAdController<Presenter>::Find(const std::string& id) const {
+  auto it = m_presenters.find(id);
+  return it == m_presenters.end() ? nullptr : it->second;
+}
+
+template <class Presenter>
+std::shared_ptr<Presenter> WebViewAdController<Presenter>::FindOrWarn(const std::string& id, const LogSite& site,
+                                                                      std::string_view warning) const {
+  auto presenter = Find(id);
+  if (!presenter) Log::Warning(site, warning);
+  return presenter;
+}
+
+template class WebViewAdController<Banner>;
+template class WebViewAdController<Interstitial>;
+template class WebViewAdController<Rewarded>;
 
 // --- receivers ------------------------------------------------------------------------------
 
@@ -77,35 +133,19 @@ void RewardedAndroidListner::OnAdEventReceived(const std::string& adId, const st
 
 BannerSize BannerController::GetSupportedBannerSize() { return {320, 50}; }
 
-BannerController* BannerController::Live() {
-  auto* s = Service();
-  return s && s->bannerController().m_initialized ? &s->bannerController() : nullptr;
-}
+BannerController* BannerController::Live() { return LiveController(&CrossPromoService::bannerController); }
 
 void BannerController::Initialize() {
   m_initialized = true;
   GetSupportedBannerSize();
-  m_bannerCommunication = NativeProxyUtility::GetOrAdd<BannerCommunication>(BannerCommunication::ObjectName);
-  m_bannerCommunication->controller = this;
-  Platform::WebViewAds::SetEventEntry(Platform::WebViewAds::Kind::Banner, &OnAndroidAdEventReceived);
+  m_bannerCommunication =
+      Connect<BannerCommunication>(this, Platform::WebViewAds::Kind::Banner, &OnAndroidAdEventReceived);
 }
 
 void BannerController::Deinitialize() {
   m_initialized = false;
-  Platform::WebViewAds::SetEventEntry(Platform::WebViewAds::Kind::Banner, nullptr);
-  if (m_bannerCommunication) m_bannerCommunication->controller = nullptr;
-  m_bannerCommunication = nullptr;
-  NativeProxyUtility::Remove(BannerCommunication::ObjectName);
-  m_banners.clear();
-}
-
-std::shared_ptr<IAd> BannerController::GetAdForPlacement(const std::string& placement) {
-  auto ad = NextReady(*this, placement, true);
-  if (!ad) return nullptr;
-  auto banner = std::make_shared<Banner>(NewAdIdentifier(), ad->localHostAssetUrl, ad->localContentAssetUrl,
-                                         DisplayedAdInfo::From(*ad, placement));
-  m_banners[banner->identifier()] = banner;
-  return banner;
+  Disconnect(m_bannerCommunication, Platform::WebViewAds::Kind::Banner);
+  m_presenters.clear();
 }
 
 void BannerController::OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId,
@@ -134,56 +174,38 @@ void BannerController::HandleAdEvent(const std::string& adId, const std::string&
 }
 
 void BannerController::OnExecuted(const std::string& id, bool success) {
-  auto it = m_banners.find(id);
-  if (it == m_banners.end()) return;
-  auto banner = it->second;
-  banner->OnBannerExecuted(success);
+  if (auto banner = Find(id)) banner->OnBannerExecuted(success);
 }
 
 void BannerController::OnClicked(const std::string& id) {
-  auto it = m_banners.find(id);
-  if (it != m_banners.end()) it->second->Click();
+  if (auto banner = Find(id)) banner->Click();
 }
 
 void BannerController::OnHidden(const std::string&) { Log::Info(VANTOR_SITE(kBannerLog), "[CP] Banner hidden."); }
 
 void BannerController::OnOverridden(const std::string& id) {
   Log::Warning(VANTOR_SITE(kBannerLog), "[CP] You've shown another banner w/o properly destroying previous banner.");
-  if (auto it = m_banners.find(id); it != m_banners.end()) it->second->DestroyInternal();
+  if (auto banner = Find(id)) banner->DestroyInternal();
 }
 
-void BannerController::OnUnloaded(const std::string& id) { m_banners.erase(id); }
+void BannerController::OnUnloaded(const std::string& id) { m_presenters.erase(id); }
 
 // --- interstitial ---------------------------------------------------------------------------
 
 InterstitialController* InterstitialController::Live() {
-  auto* s = Service();
-  return s && s->interstitialController().m_initialized ? &s->interstitialController() : nullptr;
+  return LiveController(&CrossPromoService::interstitialController);
 }
 
 void InterstitialController::Initialize() {
   m_initialized = true;
-  m_platformProxy = NativeProxyUtility::GetOrAdd<InterstitialCommunication>(InterstitialCommunication::ObjectName);
-  m_platformProxy->controller = this;
-  Platform::WebViewAds::SetEventEntry(Platform::WebViewAds::Kind::Interstitial, &OnAndroidAdEventReceived);
+  m_platformProxy =
+      Connect<InterstitialCommunication>(this, Platform::WebViewAds::Kind::Interstitial, &OnAndroidAdEventReceived);
 }
 
 void InterstitialController::Deinitialize() {
   m_initialized = false;
-  Platform::WebViewAds::SetEventEntry(Platform::WebViewAds::Kind::Interstitial, nullptr);
-  if (m_platformProxy) m_platformProxy->controller = nullptr;
-  m_platformProxy = nullptr;
-  NativeProxyUtility::Remove(InterstitialCommunication::ObjectName);
-  m_activeAds.clear();
-}
-
-std::shared_ptr<IAd> InterstitialController::GetAdForPlacement(const std::string& placement) {
-  auto ad = NextReady(*this, placement, true);
-  if (!ad) return nullptr;
-  auto presenter = std::make_shared<Interstitial>(NewAdIdentifier(), ad->localHostAssetUrl, ad->localContentAssetUrl,
-                                                  DisplayedAdInfo::From(*ad, placement));
-  m_activeAds[presenter->identifier()] = presenter;
-  return presenter;
+  Disconnect(m_platformProxy, Platform::WebViewAds::Kind::Interstitial);
+  m_presenters.clear();
 }
 
 void InterstitialController::OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId,
@@ -209,54 +231,29 @@ void InterstitialController::HandleAdEvent(const std::string& adId, const std::s
 }
 
 void InterstitialController::OnExecuted(const std::string& id, bool success) {
-  auto it = m_activeAds.find(id);
-  if (it == m_activeAds.end()) {
-    Log::Warning(VANTOR_SITE(kInterstitialLog),
-                 "Received an 'executed' event for interstitial which is no longer available.");
-    return;
-  }
-  auto ad = it->second;
-  ad->OnAdExecuted(success);
+  if (auto ad = FindOrWarn(id, VANTOR_SITE(kInterstitialLog),
+                           "Received an 'executed' event for interstitial which is no longer available."))
+    ad->OnAdExecuted(success);
 }
 
 void InterstitialController::OnClicked(const std::string& id) {
-  auto it = m_activeAds.find(id);
-  if (it == m_activeAds.end()) {
-    Log::Warning(VANTOR_SITE(kInterstitialLog),
-                 "Received a 'clicked' event for interstitial which is no longer available.");
-    return;
-  }
-  it->second->Click();
+  if (auto ad = FindOrWarn(id, VANTOR_SITE(kInterstitialLog),
+                           "Received a 'clicked' event for interstitial which is no longer available."))
+    ad->Click();
 }
 
 void InterstitialController::OnHidden(const std::string& id) {
-  auto it = m_activeAds.find(id);
-  if (it == m_activeAds.end()) {
-    Log::Warning(VANTOR_SITE(kInterstitialLog),
-                 "Received a 'hidden' event for interstitial which is no longer available.");
-    return;
-  }
-  auto ad = it->second;
-  m_activeAds.erase(it);
+  auto ad = FindOrWarn(id, VANTOR_SITE(kInterstitialLog),
+                       "Received a 'hidden' event for interstitial which is no longer available.");
+  if (!ad) return;
+  m_presenters.erase(id);
   ad->Hidden.Invoke();
   ad->MarkDestroyed();
 }
 
 // --- rewarded -------------------------------------------------------------------------------
 
-RewardedController* RewardedController::Live() {
-  auto* s = Service();
-  return s && s->rewardedController().m_initialized ? &s->rewardedController() : nullptr;
-}
-
-std::shared_ptr<IAd> RewardedController::GetAdForPlacement(const std::string& placement) {
-  auto ad = NextReady(*this, placement, true);
-  if (!ad) return nullptr;
-  auto presenter = std::make_shared<Rewarded>(NewAdIdentifier(), ad->localHostAssetUrl, ad->localContentAssetUrl,
-                                              DisplayedAdInfo::From(*ad, placement));
-  m_activeAds[presenter->identifier()] = presenter;
-  return presenter;
-}
+RewardedController* RewardedController::Live() { return LiveController(&CrossPromoService::rewardedController); }
 
 void RewardedController::OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId,
                                                   const std::string& data) {
@@ -280,33 +277,23 @@ void RewardedController::HandleAdEvent(const std::string& adId, const std::strin
 }
 
 void RewardedController::OnExecuted(const std::string& id, bool success) {
-  auto it = m_activeAds.find(id);
-  if (it == m_activeAds.end()) {
-    Log::Warning(VANTOR_SITE(kRewardedLog), "Received an 'executed' event for rewarded which is no longer available.");
-    return;
-  }
-  auto ad = it->second;
-  ad->OnAdExecuted(success);
+  if (auto ad = FindOrWarn(id, VANTOR_SITE(kRewardedLog),
+                           "Received an 'executed' event for rewarded which is no longer available."))
+    ad->OnAdExecuted(success);
 }
 
 void RewardedController::OnClicked(const std::string& id) {
-  auto it = m_activeAds.find(id);
-  if (it == m_activeAds.end()) {
-    Log::Warning(VANTOR_SITE(kRewardedLog), "Received a 'clicked' event for rewarded which is no longer available.");
-    return;
-  }
-  it->second->Click();
+  if (auto ad = FindOrWarn(id, VANTOR_SITE(kRewardedLog),
+                           "Received a 'clicked' event for rewarded which is no longer available."))
+    ad->Click();
 }
 
 void RewardedController::OnHidden(const std::string& id, bool grantReward) {
-  auto it = m_activeAds.find(id);
-  if (it == m_activeAds.end()) {
-    Log::Warning(VANTOR_SITE(kRewardedLog), "Received a 'hidden' event for rewarded which is no longer available.");
-    return;
-  }
-  auto ad = it->second;
+  auto ad =
+      FindOrWarn(id, VANTOR_SITE(kRewardedLog), "Received a 'hidden' event for rewarded which is no longer available.");
+  if (!ad) return;
   ad->HideWithResult(grantReward);
-  m_activeAds.erase(id);
+  m_presenters.erase(id);
 }
 
 // --- embedded square ------------------------------------------------------------------------

@@ -5,10 +5,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/crosspromo/AdUnitController.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/runtime/Component.h"
+
+namespace Vantor {
+struct LogSite;
+}
 
 namespace Vantor::CrossPromo {
 
@@ -45,13 +50,30 @@ struct RewardedAndroidListner {
   static void OnAdEventReceived(const std::string& adId, const std::string& eventId, const std::string& data);
 };
 
-class BannerController : public AdUnitControllerBase {
+// What the banner, interstitial and rewarded controllers share: the web-view presenters
+// they hand out, by identifier, until the native side or their owner is done with them.
+template <class Presenter>
+class WebViewAdController : public AdUnitControllerBase {
  public:
   using AdUnitControllerBase::AdUnitControllerBase;
+  std::shared_ptr<IAd> GetAdForPlacement(const std::string& placement) override;
+  bool initialized() const { return m_initialized; }
+
+ protected:
+  std::shared_ptr<Presenter> Find(const std::string& id) const;
+  // As Find; none is logged with the warning at the caller's site.
+  std::shared_ptr<Presenter> FindOrWarn(const std::string& id, const LogSite& site, std::string_view warning) const;
+
+  bool m_initialized = false;
+  std::map<std::string, std::shared_ptr<Presenter>> m_presenters;
+};
+
+class BannerController : public WebViewAdController<Banner> {
+ public:
+  using WebViewAdController::WebViewAdController;
   AdUnit SupportedAdUnit() const override { return AdUnit::Banner; }
   void Initialize() override;
   void Deinitialize() override;
-  std::shared_ptr<IAd> GetAdForPlacement(const std::string& placement) override;
 
   // 320 x 50 on this platform.
   static BannerSize GetSupportedBannerSize();
@@ -66,22 +88,19 @@ class BannerController : public AdUnitControllerBase {
   void OnOverridden(const std::string& id);
   void OnUnloaded(const std::string& id);
   void OnHidden(const std::string& id);
-  const std::map<std::string, std::shared_ptr<Banner>>& banners() const { return m_banners; }
+  const std::map<std::string, std::shared_ptr<Banner>>& banners() const { return m_presenters; }
 
  private:
-  bool m_initialized = false;
   // Its object dies with the world, which may go before this controller is deinitialised.
   Platform::Ref<BannerCommunication> m_bannerCommunication;
-  std::map<std::string, std::shared_ptr<Banner>> m_banners;
 };
 
-class InterstitialController : public AdUnitControllerBase {
+class InterstitialController : public WebViewAdController<Interstitial> {
  public:
-  using AdUnitControllerBase::AdUnitControllerBase;
+  using WebViewAdController::WebViewAdController;
   AdUnit SupportedAdUnit() const override { return AdUnit::Interstitial; }
   void Initialize() override;
   void Deinitialize() override;
-  std::shared_ptr<IAd> GetAdForPlacement(const std::string& placement) override;
 
   static void OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId, const std::string& data);
   static void HandleAdEvent(const std::string& adId, const std::string& eventId, const std::string& data);
@@ -91,23 +110,20 @@ class InterstitialController : public AdUnitControllerBase {
   void OnClicked(const std::string& id);
   void OnHidden(const std::string& id);
   // Drops a presenter destroyed by its owner.
-  void Forget(const std::string& id) { m_activeAds.erase(id); }
-  const std::map<std::string, std::shared_ptr<Interstitial>>& activeAds() const { return m_activeAds; }
+  void Forget(const std::string& id) { m_presenters.erase(id); }
+  const std::map<std::string, std::shared_ptr<Interstitial>>& activeAds() const { return m_presenters; }
 
  private:
-  bool m_initialized = false;
   // Its object dies with the world, which may go before this controller is deinitialised.
   Platform::Ref<InterstitialCommunication> m_platformProxy;
-  std::map<std::string, std::shared_ptr<Interstitial>> m_activeAds;
 };
 
-class RewardedController : public AdUnitControllerBase {
+class RewardedController : public WebViewAdController<Rewarded> {
  public:
-  using AdUnitControllerBase::AdUnitControllerBase;
+  using WebViewAdController::WebViewAdController;
   AdUnit SupportedAdUnit() const override { return AdUnit::Rewarded; }
   void Initialize() override { m_initialized = true; }
   void Deinitialize() override { m_initialized = false; }
-  std::shared_ptr<IAd> GetAdForPlacement(const std::string& placement) override;
 
   static void OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId, const std::string& data);
   static void HandleAdEvent(const std::string& adId, const std::string& eventId, const std::string& data);
@@ -116,12 +132,8 @@ class RewardedController : public AdUnitControllerBase {
   void OnExecuted(const std::string& id, bool success);
   void OnClicked(const std::string& id);
   void OnHidden(const std::string& id, bool grantReward);
-  void Forget(const std::string& id) { m_activeAds.erase(id); }
-  const std::map<std::string, std::shared_ptr<Rewarded>>& activeAds() const { return m_activeAds; }
-
- private:
-  bool m_initialized = false;
-  std::map<std::string, std::shared_ptr<Rewarded>> m_activeAds;
+  void Forget(const std::string& id) { m_presenters.erase(id); }
+  const std::map<std::string, std::shared_ptr<Rewarded>>& activeAds() const { return m_presenters; }
 };
 
 class EmbeddedSquareController : public AdUnitControllerBase {
