@@ -1,9 +1,13 @@
 #pragma once
-// A world with the drive test's car templates, a ground box and scripted game services.
+// The gameplay tests' worlds: a template world any gameplay fixture builds on, and the
+// drive tests' world with the car templates, a ground box and scripted game services.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/flow/GameManager.h"
@@ -25,19 +29,36 @@ namespace Nubra::Testing {
 
 using namespace Platform;
 
-struct TestServices : GameServices {
+// What every gameplay fixture's scripted services do: the play state, failing the level
+// and instancing from the fixture's template library.
+struct ScriptedServices : GameServices {
   TemplateLibrary* lib = nullptr;
   GameState gameState = GameState::InGame;
+  int failed = 0;
+
+  GameState state() const override { return gameState; }
+  void LevelFailed() override {
+    ++failed;
+    gameState = GameState::EndGame;
+  }
+  SceneObject* Instantiate(const TemplateRef& ref, Transform* parent, Vector3 p, Quaternion q) override {
+    return lib->Instantiate(ref.id, parent, p, q, true);
+  }
+  SceneObject* InstantiateLocal(const TemplateRef& ref, Transform* parent) override {
+    return lib->Instantiate(ref.id, parent);
+  }
+};
+
+struct TestServices : ScriptedServices {
   bool vibration = true;
   int moneyEarningLevel = 0;
-  int money = 0, grabs = 0, failed = 0;
+  int money = 0, grabs = 0;
   float accelDuration = 4.0f;
   Vector3 chunk;
   TemplateRef sparksRef;
   TemplateRef wornCarModel, wornWheelSet, wornTrailEffect;
   std::vector<UpgradeParticles> upgrades;
 
-  GameState state() const override { return gameState; }
   bool isVibrationActive() const override { return vibration; }
   float GetCurrentUpgradeValue(UpgradeType t) const override {
     return t == UpgradeType::MoneyEarning ? 1.0f + float(moneyEarningLevel) : 1.0f;
@@ -51,38 +72,20 @@ struct TestServices : GameServices {
   std::vector<UpgradeParticles> upgradeParticles() const override { return upgrades; }
   void GainCurrency(int amount, Vector3, MoneyEarningType) override { money += amount; }
   void AddGrab() override { ++grabs; }
-  void LevelFailed() override {
-    ++failed;
-    gameState = GameState::EndGame;
-  }
-  SceneObject* Instantiate(const TemplateRef& ref, Transform* parent, Vector3 p, Quaternion q) override {
-    return lib->Instantiate(ref.id, parent, p, q, true);
-  }
-  SceneObject* InstantiateLocal(const TemplateRef& ref, Transform* parent) override {
-    return lib->Instantiate(ref.id, parent);
-  }
 };
 
-class GameplayTest : public ::testing::Test {
+// A world stepped at a fixed rate, a library of the game's templates without their
+// drawing components, and scripted services. A fixture registers its layers and types,
+// then opens the world with the templates it needs.
+template <class Services>
+class TemplateWorldTest : public ::testing::Test {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
-  void SetUp() override {
-    Layers::Reset();
-    Layers::Define(1, "Ground");
-    Layers::Define(2, "Player");
-    Physics::ResetLayerCollisions();
-    ProcessServices::ResetAll();  // input, haptic counts, camera shakes
-    RegisterPhysicsTypes(types);
-    RegisterEffectsTypes(types);
-    RegisterInputTypes(types);
-    RegisterGameplayTypes(types);
-    for (const char* id : {"gameplay/car_model_default", "gameplay/player_car", "gameplay/fx/sparks",
-                           "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_money", "gameplay/fx/confetti"})
-      lib.Add(id, Strip(Load(id)), id);
+  void OpenWorld(float dt, std::initializer_list<const char*> templates) {
+    for (const char* id : templates) lib.Add(id, Strip(Load(id)), id);
     lib.Validate();
     world.MakeCurrent();
-    world.clock().fixedDeltaTime = kDt;
+    world.clock().fixedDeltaTime = dt;
+    m_dt = dt;
     services.lib = &lib;
     GameServices::Install(&services);
   }
@@ -105,15 +108,46 @@ class GameplayTest : public ::testing::Test {
     return nlohmann::json::parse(in);
   }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) world.Step(kDt);
+    for (int i = 0; i < n; ++i) world.Step(m_dt);
   }
-  SceneObject* Ground() {
+  // A box of ground, its top at y = 0.
+  SceneObject* Ground(float side) {
     SceneObject* g = world.CreateObject("Ground");
     g->SetLayer(1);
     g->transform().SetPosition({0, -0.5f, 0});
-    g->AddComponent<BoxCollider>()->m_size = {200, 1, 200};
+    g->AddComponent<BoxCollider>()->m_size = {side, 1, side};
     return g;
   }
+
+  World world;
+  TypeRegistry types;
+  TemplateLibrary lib{types};
+  Services services;
+
+ private:
+  float m_dt = 0;
+};
+
+// The drive tests' world: the car and effect templates on a 200 m ground.
+class GameplayTest : public TemplateWorldTest<TestServices> {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  void SetUp() override {
+    Layers::Reset();
+    Layers::Define(1, "Ground");
+    Layers::Define(2, "Player");
+    Physics::ResetLayerCollisions();
+    ProcessServices::ResetAll();  // input, haptic counts, camera shakes
+    RegisterPhysicsTypes(types);
+    RegisterEffectsTypes(types);
+    RegisterInputTypes(types);
+    RegisterGameplayTypes(types);
+    OpenWorld(kDt, {"gameplay/car_model_default", "gameplay/player_car", "gameplay/fx/sparks",
+                    "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_money", "gameplay/fx/confetti"});
+  }
+
+  SceneObject* Ground() { return TemplateWorldTest::Ground(200); }
   // The player's car standing on the ground, driving enabled.
   SphereCarController* Car(Vector3 at = {0, 0.3f, 0}, bool player = true) {
     SceneObject* o = lib.Instantiate("gameplay/player_car", nullptr, at, Quaternion::identity());
@@ -131,11 +165,6 @@ class GameplayTest : public ::testing::Test {
     b->SetTrigger(true);
     return o;
   }
-
-  World world;
-  TypeRegistry types;
-  TemplateLibrary lib{types};
-  TestServices services;
 };
 
 }  // namespace Nubra::Testing

@@ -1,10 +1,9 @@
 #pragma once
-// A world with the game's car, pedestrian and police templates, a ground slab with a baked
-// navigation tile (pavement and a road), and scripted game services that count what the
-// damage, crowd and police report.
+// The gameplay template world with the game's car, pedestrian and police templates, a
+// ground slab with a baked navigation tile (pavement and a road), and scripted game
+// services that count what the damage, crowd and police report.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "gameplay/car/SphereCarController.h"
@@ -29,21 +28,19 @@
 #include "platform/runtime/World.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/templates/TypeRegistry.h"
+#include "tests/gameplay/car/GameplayFixture.h"
 
 namespace Nubra::Testing {
 
 using namespace Platform;
 
-struct ChaseServices : GameServices {
-  TemplateLibrary* lib = nullptr;
-  GameState gameState = GameState::InGame;
+struct ChaseServices : ScriptedServices {
   float weapon = 1, weaponMax = 12, armour = 0, moneyEarning = 1;
   bool started = true;
   int threat = 0;
-  int money = 0, moneyEvents = 0, failed = 0, carsDestroyed = 0;
+  int money = 0, moneyEvents = 0, carsDestroyed = 0;
   MoneyEarningType lastType = MoneyEarningType::Grab;
 
-  GameState state() const override { return gameState; }
   bool isVibrationActive() const override { return true; }
   float GetCurrentUpgradeValue(UpgradeType t) const override {
     switch (t) {
@@ -62,19 +59,9 @@ struct ChaseServices : GameServices {
     ++moneyEvents;
     lastType = type;
   }
-  void LevelFailed() override {
-    ++failed;
-    gameState = GameState::EndGame;
-  }
-  SceneObject* Instantiate(const TemplateRef& ref, Transform* parent, Vector3 p, Quaternion q) override {
-    return lib->Instantiate(ref.id, parent, p, q, true);
-  }
-  SceneObject* InstantiateLocal(const TemplateRef& ref, Transform* parent) override {
-    return lib->Instantiate(ref.id, parent);
-  }
 };
 
-class ChaseTest : public ::testing::Test {
+class ChaseTest : public TemplateWorldTest<ChaseServices> {
  protected:
   static constexpr float kDt = 1.0f / 30.0f;
 
@@ -96,42 +83,17 @@ class ChaseTest : public ::testing::Test {
     RegisterGameplayTypes(types);
     RegisterDamageTypes(types);
     RegisterCrowdTypes(types);
-    for (const char* id : {"gameplay/car_model_default", "gameplay/player_car", "gameplay/fx/sparks",
-                           "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_armour", "gameplay/fx/upgrade_money",
-                           "crowd/walker_red", "crowd/walker_blue", "crowd/zombie_torn", "crowd/fx/blood"})
-      lib.Add(id, Strip(Load(id)), id);
-    lib.Validate();
-    world.MakeCurrent();
-    world.clock().fixedDeltaTime = kDt;
-    services.lib = &lib;
-    GameServices::Install(&services);
+    OpenWorld(kDt, {"gameplay/car_model_default", "gameplay/player_car", "gameplay/fx/sparks",
+                    "gameplay/fx/upgrade_weapon", "gameplay/fx/upgrade_armour", "gameplay/fx/upgrade_money",
+                    "crowd/walker_red", "crowd/walker_blue", "crowd/zombie_torn", "crowd/fx/blood"});
     PlaySettings::DefaultTemplates().people = {TemplateRef{"crowd/walker_red"}, TemplateRef{"crowd/walker_blue"}};
     PlaySettings::DefaultTemplates().zombiePeople = {TemplateRef{"crowd/zombie_torn"}};
   }
   void TearDown() override {
-    GameServices::Uninstall(&services);
+    TemplateWorldTest::TearDown();
     PlaySettings::ResetDefaults();
   }
 
-  // Drawing components (added by the rendering module) play no part here.
-  nlohmann::json Strip(nlohmann::json node) {
-    if (node.contains("components")) {
-      nlohmann::json kept = nlohmann::json::array();
-      for (auto& c : node["components"])
-        if (types.Find(c.value("type", std::string()))) kept.push_back(c);
-      node["components"] = kept;
-    }
-    if (node.contains("children"))
-      for (auto& child : node["children"]) child = Strip(child);
-    return node;
-  }
-  static nlohmann::json Load(const std::string& id) {
-    std::ifstream in(std::string(NUBRA_SOURCE_DIR) + "/data/templates/" + id + ".json");
-    return nlohmann::json::parse(in);
-  }
-  void Steps(int n) {
-    for (int i = 0; i < n; ++i) world.Step(kDt);
-  }
   void Seconds(float s) { Steps(int(s / kDt + 0.5f)); }
   // 120 m of pavement either side of a 10 m road along z, with its navigation tile.
   void City() {
@@ -154,13 +116,7 @@ class ChaseTest : public ::testing::Test {
     ASSERT_TRUE(tile && tile->polygons > 0);
     ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
   }
-  SceneObject* Ground() {
-    SceneObject* g = world.CreateObject("Ground");
-    g->SetLayer(1);
-    g->transform().SetPosition({0, -0.5f, 0});
-    g->AddComponent<BoxCollider>()->m_size = {400, 1, 400};
-    return g;
-  }
+  SceneObject* Ground() { return TemplateWorldTest::Ground(400); }
   // A car of the given tag standing on the ground.
   SphereCarController* Car(Vector3 at, const char* tag = "Player") {
     SceneObject* o = lib.Instantiate("gameplay/player_car", nullptr, at, Quaternion::identity());
@@ -169,11 +125,6 @@ class ChaseTest : public ::testing::Test {
     car->UpdateCarModel(car->m_defaultCarModel);
     return car;
   }
-
-  World world;
-  TypeRegistry types;
-  TemplateLibrary lib{types};
-  ChaseServices services;
 };
 
 }  // namespace Nubra::Testing
