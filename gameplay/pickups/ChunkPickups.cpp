@@ -7,7 +7,7 @@
 #include "gameplay/flow/GameFlowSeam.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
-#include "gameplay/pickups/Collectible.h"
+#include "gameplay/pickups/LyingKeys.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -28,12 +28,10 @@ void ChunkPickups::OnStart() {
   GameServices& game = GameServices::Get();
   int keySpot = -1;
   if (!m_keyTemplate.empty() && Random::value() < m_keyChance) {
-    std::vector<CollectibleKey*> lying;
-    world().FindObjectsOfType(lying);
-    long uncollected = std::count_if(lying.begin(), lying.end(), [](CollectibleKey* k) { return !k->collected(); });
+    const int uncollected = world().Subsystem<LyingKeys>().Uncollected();
     GameManager* gm = GameManager::Instance();
     Level* level = gm ? gm->level() : nullptr;
-    if (KeysStillUseful(ApplicationManager::datas().keyCount(), level ? level->keyCollected : 0, int(uncollected)) > 0)
+    if (KeysStillUseful(ApplicationManager::datas().keyCount(), level ? level->keyCollected : 0, uncollected) > 0)
       keySpot = Random::Range(0, int(spots.size()));
   }
   for (int i = 0; i < int(spots.size()); ++i) {

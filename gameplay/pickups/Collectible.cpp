@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/flow/GameFlowSeam.h"
+#include "gameplay/pickups/LyingKeys.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/EventsFile.h"
@@ -76,6 +77,13 @@ Routine Collectible::DelayInvokeCollectedAction(float seconds) {
   Destroy(&sceneObject());
 }
 
+void CollectibleKey::OnEnable() {
+  Collectible::OnEnable();
+  world().Subsystem<LyingKeys>().Add(*this);
+}
+void CollectibleKey::OnDisable() {
+  if (LyingKeys* keys = world().FindSubsystem<LyingKeys>()) keys->Remove(*this);
+}
 void CollectibleKey::InvokeCollectedAction() { onKeyCollected().Invoke(); }
 void CollectibleSoftCurrency::InvokeCollectedAction() { onSoftCurrencyCollected().Invoke(); }
 

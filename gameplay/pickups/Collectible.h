@@ -51,6 +51,9 @@ class CollectibleKey : public Collectible {
  public:
   static Platform::Event<>& onKeyCollected() { return Level::onKeyCollected; }
 
+  void OnEnable() override;
+  void OnDisable() override;
+
  protected:
   void InvokeCollectedAction() override;
 };

@@ -6,6 +6,7 @@
 #include "gameplay/flow/Level.h"
 #include "gameplay/pickups/ChunkPickups.h"
 #include "gameplay/pickups/Collectible.h"
+#include "gameplay/pickups/LyingKeys.h"
 #include "gameplay/pickups/PickupsModule.h"
 #include "platform/effects/ParticleSystem.h"
 #include "tests/gameplay/car/GameplayFixture.h"
@@ -86,6 +87,37 @@ TEST_F(PickupTest, ANonPlayerCarDrivesThroughAPickup) {
   Steps(30);
   EXPECT_TRUE(key);
   EXPECT_EQ(told, 0);
+}
+
+TEST_F(PickupTest, TheLyingKeysAreTheLiveKeysNotTakenNorOnTheirWayOut) {
+  Ground();
+  SphereCarController* car = Car({0, 0.3f, 0});
+  car->Init();
+  Steps(30);
+  services.gameState = GameState::InGame;
+  auto key = [&](float x) {
+    return lib.Instantiate("gameplay/pickups/key", nullptr, {x, 0, 0}, Quaternion::identity());
+  };
+  SceneObject* hidden = key(40);
+  SceneObject* going = key(50);
+  key(60);
+  lib.Instantiate("gameplay/pickups/cash", nullptr, {70, 0, 0}, Quaternion::identity());
+  Steps(1);
+  LyingKeys& keys = world.Subsystem<LyingKeys>();
+  EXPECT_EQ(keys.Uncollected(), 3);
+  hidden->SetActive(false);
+  EXPECT_EQ(keys.Uncollected(), 2) << "a key out of the streets";
+  Destroy(going);
+  EXPECT_EQ(keys.Uncollected(), 1) << "a key being destroyed no longer counts";
+  Steps(1);
+  EXPECT_EQ(keys.Uncollected(), 1);
+  hidden->SetActive(true);
+  EXPECT_EQ(keys.Uncollected(), 2);
+  lib.Instantiate("gameplay/pickups/key", nullptr, car->position() - Vector3{0, 0.3f, 0}, Quaternion::identity());
+  Steps(2);
+  EXPECT_EQ(keys.Uncollected(), 2) << "the key under the car is taken and does not count";
+  Steps(60);
+  EXPECT_EQ(keys.Uncollected(), 2);
 }
 
 TEST(ChunkKeys, AKeyIsLaidOnlyWhileTheSlotsHaveRoomForIt) {
