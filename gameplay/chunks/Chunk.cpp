@@ -5,9 +5,11 @@
 #include "app/core/ApplicationManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
+#include "gameplay/roads/WaypointManager.h"
 #include "platform/host/Host.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
 #include "platform/templates/TemplateLibrary.h"
 
 namespace Nubra {
@@ -18,7 +20,7 @@ int Chunk::RoadBlockCount(int threatLevel, int points) {
   return std::min(std::clamp(threatLevel - 2, 0, 3), std::max(points, 0));
 }
 
-void Chunk::OnStart() {
+void Chunk::LayChunk() {
   GameManager* gm = GameManager::Instance();
   Level* level = gm ? gm->level() : nullptr;
   if (!level || level->blocusAreaChanceByChunk <= 0 || policeBlockusAreaPointArray.empty()) return;
@@ -31,6 +33,61 @@ void Chunk::OnStart() {
     if (SceneObject* point = policeBlockusAreaPointArray[size_t(i)].get())
       host->templates().Instantiate(blocus.id, &transform(), point->transform().position(),
                                     point->transform().rotation());
+}
+
+namespace {
+template <class F>
+void ForEachBelow(const Transform& t, F&& f) {
+  for (Transform* child : t.children())
+    if (f(child->sceneObject())) ForEachBelow(*child, f);
+}
+}  // namespace
+
+void Chunk::RecordBuild() {
+  m_built.clear();
+  m_built.push_back(&sceneObject());
+  ForEachBelow(transform(), [this](SceneObject& o) {
+    m_built.push_back(&o);
+    return true;
+  });
+  m_builtSorted.clear();
+  for (auto& r : m_built) m_builtSorted.push_back(r.get());
+  std::sort(m_builtSorted.begin(), m_builtSorted.end());
+}
+
+bool Chunk::Reusable() const {
+  if (m_built.empty()) return false;
+  // All alive first: then no address in the sorted list can belong to a newer object.
+  for (auto& r : m_built)
+    if (!r || r->isDestroying()) return false;
+  size_t found = 1;  // the root
+  ForEachBelow(transform(), [&](SceneObject& o) {
+    if (!std::binary_search(m_builtSorted.begin(), m_builtSorted.end(), &o)) return false;
+    ++found;
+    return true;
+  });
+  return found == m_built.size();
+}
+
+void Chunk::DropLaidObjects() {
+  ForEachBelow(transform(), [this](SceneObject& o) {
+    if (std::binary_search(m_builtSorted.begin(), m_builtSorted.end(), &o)) return true;
+    Destroy(&o);
+    return false;
+  });
+}
+
+void Chunk::PrepareReuse() {
+  if (WaypointManager* m = waypointManager()) m->ResetForPlacement();
+  sceneObject().AddComponent<ChunkPlacement>();
+}
+
+void ChunkPlacement::OnStart() {
+  const auto& components = sceneObject().components();
+  for (size_t i = 0; i < components.size(); ++i)
+    if (auto* layer = dynamic_cast<ChunkLayer*>(components[i].get()); layer && !components[i]->isDestroying())
+      layer->LayChunk();
+  Destroy(this);
 }
 
 }  // namespace Nubra

@@ -78,6 +78,10 @@ Vector3 ChunkManager::PlayerPosition() const {
   return p ? p->transform().position() : Vector3{};
 }
 
+void ChunkManager::OnCreate() {
+  m_endOfFrameSub = Listen(world().onEndOfFrame, [this] { ParkLeaving(); });
+}
+
 void ChunkManager::OnStart() {
   m_probaTotal = 0;
   for (const ChunkProba& p : table()) m_probaTotal += p.proba;
@@ -158,8 +162,8 @@ void ChunkManager::UpdateChunks(ChunkCell cell, bool raiseEvent) {
       continue;
     }
     m_removed.push_back({c->chunkIndex, c->templateId, c->yaw});
-    Destroy(&c->sceneObject());
     m_generatedChunkList.erase(m_generatedChunkList.begin() + std::ptrdiff_t(k));
+    m_leaving.push_back(c);
   }
   for (const ChunkCell& w : m_wanted)
     if (Chunk* c = GenerateChunk(w)) m_added.push_back({c->chunkIndex, c->templateId, c->yaw});
@@ -177,18 +181,58 @@ Chunk* ChunkManager::GenerateChunk(ChunkCell cell) {
   Host* host = Host::Instance();
   if (!host || id.empty()) return nullptr;
   Vector3 centre{m_chunkSize * float(cell.x), 0, m_chunkSize * float(cell.y)};
-  SceneObject* o = host->templates().Instantiate(id, &transform(), centre, Quaternion::Euler(0, float(yaw), 0));
-  Chunk* c = o ? o->GetComponent<Chunk>() : nullptr;
-  if (!c) {
-    if (o) Destroy(o);
-    Console::Error("Chunk template '" + id + "' has no Chunk component");
-    return nullptr;
+  const Quaternion turn = Quaternion::Euler(0, float(yaw), 0);
+  Chunk* c = Unpark(id);
+  if (c) {
+    c->transform().SetPosition(centre);
+    c->transform().SetRotation(turn);
+    c->sceneObject().SetActive(true);
+    c->PrepareReuse();
+  } else {
+    SceneObject* o = host->templates().Instantiate(id, &transform(), centre, turn);
+    c = o ? o->GetComponent<Chunk>() : nullptr;
+    if (!c) {
+      if (o) Destroy(o);
+      Console::Error("Chunk template '" + id + "' has no Chunk component");
+      return nullptr;
+    }
+    c->RecordBuild();
   }
   c->chunkIndex = cell;
   c->templateId = id;
   c->yaw = yaw;
   m_generatedChunkList.push_back(c);
   return c;
+}
+
+void ChunkManager::ParkLeaving() {
+  for (auto& ref : m_leaving)
+    if (Chunk* c = ref.get()) Park(*c);
+  m_leaving.clear();
+}
+
+void ChunkManager::Park(Chunk& c) {
+  // A chunk that lost part of what it was built with cannot stand in for a new one; past a
+  // square's worth of hidden chunks (a long jump), the rest go.
+  const size_t side = size_t(2 * std::max(m_chuckCountInRadius, 0) + 1);
+  if (m_parked.size() >= side * side || !c.Reusable()) {
+    Destroy(&c.sceneObject());
+    return;
+  }
+  c.sceneObject().SetActive(false);
+  c.DropLaidObjects();
+  m_parked.push_back(&c);
+  OnChunkParked.Invoke(c);
+}
+
+Chunk* ChunkManager::Unpark(const std::string& templateId) {
+  std::erase_if(m_parked, [](const Ref<Chunk>& r) { return !r; });
+  for (size_t i = 0; i < m_parked.size(); ++i)
+    if (Chunk* c = m_parked[i].get(); c->templateId == templateId) {
+      m_parked.erase(m_parked.begin() + std::ptrdiff_t(i));
+      return c;
+    }
+  return nullptr;
 }
 
 const std::vector<WaypointManager*>& ChunkManager::FetchCurrentWPMs() {
@@ -247,6 +291,7 @@ void ChunkManager::ReportUpdate() {
 }
 
 void ChunkManager::OnDestroy() {
+  m_endOfFrameSub.Reset();
   // The level's tiles leave with it.
   if (World::CurrentOrNull() && m_buildNavigation)
     for (const ChunkCell& cell : m_tileCells) NavMesh::RemoveTile(cell.x, cell.y);

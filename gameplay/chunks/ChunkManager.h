@@ -1,8 +1,10 @@
 #pragma once
 // Keeps a square of (2R + 1)² chunks around the player's car. When the car enters another
-// cell, chunks that left the square are destroyed (designer-placed ones hidden), new ones
-// drawn from the level's weighted table and turned by a random quarter turn fill the cells
-// that entered, the navigation tiles follow and the road network hears of the change.
+// cell, chunks that left the square go (designer-placed ones are hidden), new ones drawn
+// from the level's weighted table and turned by a random quarter turn fill the cells that
+// entered, the navigation tiles follow and the road network hears of the change. A chunk
+// that goes is kept hidden and reused by the next cell that draws its template, so a
+// crossing builds and destroys nothing once every template has been seen.
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ class ChunkManager : public Platform::Component {
   // The list is the manager's own, rebuilt at the next change: copy what you keep.
   static inline Platform::Event<const std::vector<WaypointManager*>&> OnChunksGenerated;
   static inline Platform::Event<const std::vector<WaypointManager*>&> OnChunksUpdate;
+  // A chunk that left the square and was put aside for reuse: what points into it should
+  // let go, as of a destroyed chunk.
+  static inline Platform::Event<const Chunk&> OnChunkParked;
 
   // Designer-set.
   int m_chuckCountInRadius = 1;
@@ -33,6 +38,9 @@ class ChunkManager : public Platform::Component {
   Platform::Vector3 curentChunkPos() const;
   static ChunkCell CellOf(Platform::Vector3 position, float chunkSize);
   const std::vector<Platform::Ref<Chunk>>& chunks() const { return m_generatedChunkList; }
+  // The hidden chunks waiting for reuse (a chunk that left is put aside at the end of the
+  // frame, when a destroyed one would go).
+  const std::vector<Platform::Ref<Chunk>>& parked() const { return m_parked; }
   int probaTotal() const { return m_probaTotal; }
   int navigationBakes() const { return m_bakes; }
 
@@ -44,6 +52,7 @@ class ChunkManager : public Platform::Component {
   const std::vector<WaypointManager*>& FetchCurrentWPMs();
   void RebuildNavigation();
 
+  void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
   void OnDestroy() override;
@@ -52,11 +61,17 @@ class ChunkManager : public Platform::Component {
   const std::vector<ChunkProba>& table() const;
   void GenerateChunks();
   Chunk* GenerateChunk(ChunkCell cell);
+  void Park(Chunk& chunk);
+  void ParkLeaving();
+  Chunk* Unpark(const std::string& templateId);
   Platform::Vector3 PlayerPosition() const;
   void ReportUpdate();
 
   int m_probaTotal = 0;
   std::vector<Platform::Ref<Chunk>> m_generatedChunkList;
+  std::vector<Platform::Ref<Chunk>> m_parked;
+  std::vector<Platform::Ref<Chunk>> m_leaving;  // parked at the end of the frame they left in
+  Platform::ScopedSubscription m_endOfFrameSub;
   std::vector<WaypointManager*> m_generatedWPMList;
   std::vector<ChunkCell> m_wanted;
   std::vector<ChunkCell> m_tileCells;  // cells holding a navigation tile of ours

@@ -20,7 +20,7 @@ int ChunkPickups::KeysStillUseful(int savedKeys, int foundInLevel, int lyingInSt
   return std::max(0, GameManager::kKeySlots - savedKeys - foundInLevel - lyingInStreets);
 }
 
-void ChunkPickups::OnStart() {
+void ChunkPickups::LayChunk() {
   std::vector<SceneObject*> spots;
   for (auto& s : m_spots)
     if (s) spots.push_back(s.get());

@@ -5,13 +5,14 @@
 // in the streets stay within the key slots.
 #include <vector>
 
+#include "gameplay/chunks/Chunk.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/templates/TemplateRef.h"
 
 namespace Nubra {
 
-class ChunkPickups : public Platform::Component {
+class ChunkPickups : public Platform::Component, public ChunkLayer {
  public:
   // Designer-set.
   std::vector<Platform::Ref<Platform::SceneObject>> m_spots;
@@ -23,7 +24,8 @@ class ChunkPickups : public Platform::Component {
   // Keys that may still be laid given what the player holds, found and can see.
   static int KeysStillUseful(int savedKeys, int foundInLevel, int lyingInStreets);
 
-  void OnStart() override;
+  void LayChunk() override;
+  void OnStart() override { LayChunk(); }
 };
 
 }  // namespace Nubra

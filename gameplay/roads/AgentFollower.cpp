@@ -49,6 +49,13 @@ void AgentFollower::OnDestroy() {
   if (NavMeshAgent* a = m_agentToFollow.get()) Destroy(&a->sceneObject());
 }
 
+void AgentFollower::ForgetPlacesUnder(const Transform& chunk) {
+  auto under = [&chunk](const auto& ref) { return ref && ref->transform().IsChildOf(chunk); };
+  if (under(m_spawnPoint)) m_spawnPoint.reset();
+  if (under(m_currentWaypoint)) m_currentWaypoint.reset();
+  if (under(m_previousWaypoint)) m_previousWaypoint.reset();
+}
+
 void AgentFollower::SetToSpawner(SpawnPoint* spawn) {
   if (SpawnPoint* previous = m_spawnPoint.get()) {
     if (!spawn || previous->transform().position() != spawn->transform().position()) {

@@ -12,6 +12,7 @@
 
 namespace Platform {
 class NavMeshAgent;
+class Transform;
 class RigidBody;
 }  // namespace Platform
 
@@ -37,6 +38,10 @@ class AgentFollower : public Platform::Component {
   Platform::NavMeshAgent* agent() const { return m_agentToFollow.get(); }
   SphereCarController* carController() const { return m_carController.get(); }
   Waypoint* currentWaypoint() const { return m_currentWaypoint.get(); }
+
+  // A chunk going back to its pool is gone for its cars: they let go of its spawn point and
+  // waypoints as they would of a destroyed chunk's.
+  void ForgetPlacesUnder(const Platform::Transform& chunk);
 
   virtual void SetToSpawner(SpawnPoint* spawn);
   virtual void MoveToVoid();

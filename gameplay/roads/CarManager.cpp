@@ -23,6 +23,10 @@ void CarManager::OnCreate() {
       Listen(ChunkManager::OnChunksGenerated, [this](const std::vector<WaypointManager*>& l) { UpdateWPMList(l); });
   m_updateSub =
       Listen(ChunkManager::OnChunksUpdate, [this](const std::vector<WaypointManager*>& l) { UpdateWPMList(l); });
+  m_parkedSub = Listen(ChunkManager::OnChunkParked, [this](const Chunk& chunk) {
+    for (auto& f : m_followers)
+      if (AgentFollower* follower = f.get()) follower->ForgetPlacesUnder(chunk.transform());
+  });
   m_startSub = Listen(GameManager::onLevelStart, [this] { KeepCarNear(); });
   m_reviveSub = Listen(GameManager::onRevive, [this] { KeepCarNearAfterDelay(); });
 }
@@ -30,6 +34,7 @@ void CarManager::OnCreate() {
 void CarManager::OnDestroy() {
   m_generatedSub.Reset();
   m_updateSub.Reset();
+  m_parkedSub.Reset();
   m_startSub.Reset();
   m_reviveSub.Reset();
 }

@@ -54,7 +54,7 @@ class CarManager : public Platform::Component {
   std::vector<Platform::Ref<WaypointManager>> m_currentWPM;
   std::vector<WaypointManager*> m_availableWPM;
   Platform::RoutineHandle m_keepNear;
-  Platform::ScopedSubscription m_generatedSub, m_updateSub, m_startSub, m_reviveSub;
+  Platform::ScopedSubscription m_generatedSub, m_updateSub, m_parkedSub, m_startSub, m_reviveSub;
 };
 
 }  // namespace Nubra

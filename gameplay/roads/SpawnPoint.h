@@ -33,6 +33,11 @@ class SpawnPoint : public Platform::Component {
   void SetIsAvailable(bool v) { m_isAvailable = v; }
   bool HasCarSpawned() const { return m_carAlreadySpawn; }
   void SetHasCarSpawned(bool v) { m_carAlreadySpawn = v; }
+  // As a new point: available, no car.
+  void ResetAvailability() {
+    m_isAvailable = true;
+    m_carAlreadySpawn = false;
+  }
 
   bool IsVisible() const;
   bool IsVisibleFrom(const Platform::Camera& camera) const;

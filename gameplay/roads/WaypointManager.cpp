@@ -22,12 +22,25 @@ int QuarterTurnsOf(const Transform* t) {
 void WaypointManager::OnCreate() {
   for (auto& ref : m_spawnPointList)
     if (SpawnPoint* s = ref.get()) m_spawnPointDic[s->spawnPointType].push_back(s);
-  // World-aligned axes whatever the chunk's turn.
-  if (Transform* parent = transform().parent()) transform().SetLocalRotation(Quaternion::Inverse(parent->rotation()));
+  AlignToWorld();
   m_generatedSub =
       Listen(ChunkManager::OnChunksGenerated, [this](const std::vector<WaypointManager*>& m) { FetchNewWaypoints(m); });
   m_updateSub =
       Listen(ChunkManager::OnChunksUpdate, [this](const std::vector<WaypointManager*>& m) { FetchNewWaypoints(m); });
+}
+
+void WaypointManager::AlignToWorld() {
+  // World-aligned axes whatever the chunk's turn.
+  if (Transform* parent = transform().parent()) transform().SetLocalRotation(Quaternion::Inverse(parent->rotation()));
+}
+
+void WaypointManager::ResetForPlacement() {
+  AlignToWorld();
+  for (auto& [type, points] : m_spawnPointDic)
+    for (SpawnPoint* s : points) s->ResetAvailability();
+  m_waypointManagerList.clear();
+  for (auto& ref : waypointList)
+    if (Waypoint* w = ref.get()) w->connectedWaypoint.clear();
 }
 
 void WaypointManager::OnDestroy() {

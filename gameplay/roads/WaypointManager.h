@@ -27,10 +27,16 @@ class WaypointManager : public Platform::Component {
   // Which neighbour side a vector toward a neighbour falls on (front/back win over sides).
   static bool SideOf(Platform::Vector3 r, ChunkSide& side);
 
+  // A chunk reused at another cell or turn: axes aligned again to the world, spawn points
+  // free and no links until the next news of the loaded chunks.
+  void ResetForPlacement();
+
   void OnCreate() override;
   void OnDestroy() override;
 
  private:
+  void AlignToWorld();
+
   std::map<E_SpawnPointType, std::vector<SpawnPoint*>> m_spawnPointDic;
   std::vector<WaypointManager*> m_waypointManagerList;
   std::vector<Waypoint*> m_scratch;

@@ -9,6 +9,8 @@
 #include "gameplay/chunks/ThemeManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
+#include "gameplay/roads/AgentFollower.h"
+#include "gameplay/roads/WaypointManager.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/SceneObject.h"
@@ -243,6 +245,151 @@ TEST_F(ChunkManagerTest, LoadedChunksPlaceRoadBlocksByThreat) {
     Step(2);
   }
   game.defaultThreatLevel = savedThreat;
+}
+
+// A level loaded by the game manager at threat 7 with a road-block chance of 1, chunks
+// with three road-block points, two pickup spots that always get money, a spawn point and
+// a traffic pool of one car.
+class ChunkReuseTest : public ChunkManagerTest {
+ protected:
+  void SetUp() override {
+    ChunkManagerTest::SetUp();
+    host.templates().Add("t/block", json::parse(R"({"name": "Road Block"})"));
+    host.templates().Add("t/cash", json::parse(R"({"name": "Cash"})"));
+    host.templates().Add("t/car", json::parse(R"({"name": "Traffic Car", "components": [{"type": "AgentFollower"}]})"));
+    host.templates().Add("t/full", json::parse(R"({
+      "name": "Chunk",
+      "components": [{"type": "Chunk", "m_wpm": {"ref": "Roads"},
+                      "policeBlockusAreaPointArray": [{"ref": "B0"}, {"ref": "B1"}, {"ref": "B2"}]},
+                     {"type": "ChunkPickups", "m_spots": [{"ref": "S0"}, {"ref": "S1"}], "m_cashTemplate": "t/cash",
+                      "m_cashChance": 1.0, "m_keyChance": 0.0}],
+      "children": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "m_size": [20, 1, 20]}]},
+        {"name": "Roads", "components": [{"type": "WaypointManager", "m_searchRadius": 25,
+                                           "waypointList": [{"ref": "Gate"}], "m_spawnPointList": [{"ref": "Spawn"}]}]},
+        {"name": "Gate", "position": [0, 0, 9], "components": [{"type": "Waypoint", "connectionIndex": 1,
+                                                               "frontConnection": 3, "backConnection": 1}]},
+        {"name": "Spawn", "position": [2, 0, 0], "components": [{"type": "SpawnPoint",
+                                                                "m_startingWaypoint": {"ref": "Gate"}}]},
+        {"name": "B0", "position": [1, 0, 0]}, {"name": "B1", "position": [2, 0, 0]}, {"name": "B2", "position": [3, 0, 0]},
+        {"name": "S0", "position": [-3, 0, 3]}, {"name": "S1", "position": [-3, 0, -3]}
+      ]})"));
+    host.templates().Add("t/reuselevel", json::parse(R"({
+      "name": "Level",
+      "components": [{"type": "Level", "chunkManager": {"ref": "City"}, "worldChunkInfo": {"ref": ""},
+                      "blocusAreaChanceByChunk": 1.0},
+                     {"type": "WorldChunkInfo", "possibleChunkArray": [{"chunk": "t/full", "proba": 1}]}],
+      "children": [{"name": "City", "components": [{"type": "ChunkManager", "m_chunkSize": 20,
+                                                     "m_buildNavigation": false}]},
+                   {"name": "Car", "tag": "Player"},
+                   {"name": "Traffic", "components": [{"type": "CarManager", "m_originalCar": "t/car",
+                                                        "m_availableCarFromPool": 1, "m_maxCarDistance": 100}]}]})"));
+    host.templates().Validate();
+    ApplicationManager::assets().gameLevels = {{"t/reuselevel"}};
+    ApplicationManager::assets().blocus = {"t/block"};
+    GameSettings& game = ApplicationManager::config().game;
+    savedThreat = game.defaultThreatLevel;
+    game.defaultThreatLevel = 7;
+    gm = host.world().CreateObject("Game")->AddComponent<GameManager>();
+    Step(4);
+    ASSERT_TRUE(gm->level());
+    manager = gm->level()->chunkManager.get();
+    car = gm->level()->transform().Find("Car");
+  }
+  void TearDown() override {
+    ApplicationManager::config().game.defaultThreatLevel = savedThreat;
+    ChunkManagerTest::TearDown();
+  }
+  static int Named(const Chunk& c, const std::string& name) {
+    int n = 0;
+    std::vector<Transform*> open{&c.transform()};
+    while (!open.empty()) {
+      Transform* t = open.back();
+      open.pop_back();
+      if (!t->sceneObject().isDestroying()) n += t->sceneObject().name() == name;
+      for (Transform* child : t->children()) open.push_back(child);
+    }
+    return n;
+  }
+  void CrossTo(float x) {
+    car->SetPosition({x, 0, 0});
+    Step(3);
+  }
+
+  GameManager* gm = nullptr;
+  int savedThreat = 0;
+};
+
+TEST_F(ChunkReuseTest, AReusedChunkLaysRoadBlocksAndPickupsAsANewOneAndKeepsNothingOfItsLastCell) {
+  ASSERT_EQ(manager->chunks().size(), 9u);
+  for (auto& c : manager->chunks()) {
+    EXPECT_EQ(Named(*c, "Road Block"), 3);
+    EXPECT_EQ(Named(*c, "Cash"), 2);
+  }
+  AgentFollower* follower = gm->level()->GetComponentInChildren<AgentFollower>();
+  ASSERT_TRUE(follower && follower->spawnPoint()) << "the pool's car stands on a chunk's spawn point";
+  Chunk* held = follower->spawnPoint()->GetComponentInParent<Chunk>();
+  ASSERT_TRUE(held);
+  // What the chunks' last placement leaves on them: a car on the spawn point, a pickup taken,
+  // an effect left behind.
+  for (auto& c : manager->chunks()) {
+    Destroy(&c->transform().Find("S0")->GetChild(0)->sceneObject());
+    host.world().CreateObject("Burst", c->transform().Find("S1"));
+  }
+  Step();
+  // Out of the square, the car's chunk (and its column) is hidden and put aside, and the car
+  // lets go of its spawn point and waypoint as it would of a destroyed chunk's.
+  const int column = held->chunkIndex.x;
+  CrossTo(20.0f * float(column + 2));
+  EXPECT_FALSE(held->sceneObject().activeSelf());
+  EXPECT_NE(std::find(manager->parked().begin(), manager->parked().end(), held), manager->parked().end());
+  EXPECT_EQ(follower->spawnPoint(), nullptr);
+  EXPECT_EQ(follower->currentWaypoint(), nullptr);
+  // The next cells to enter take the parked chunks, first parked first: nothing is built
+  // any more.
+  std::set<Chunk*> parked;
+  for (auto& c : manager->parked()) parked.insert(c.get());
+  ASSERT_GE(parked.size(), 3u);
+  CrossTo(20.0f * float(column + 3));
+  CrossTo(20.0f * float(column + 4));
+  for (auto& c : manager->chunks()) parked.erase(c.get());
+  EXPECT_TRUE(parked.empty()) << "every parked chunk was reused";
+  const size_t objects = host.world().objectCount();
+  CrossTo(20.0f * float(column + 5));
+  EXPECT_EQ(host.world().objectCount(), objects) << "a crossing creates nothing once the pool is full";
+  ASSERT_TRUE(held->sceneObject().activeSelf()) << "reused";
+  EXPECT_EQ(held->transform().position(), Vector3(20.0f * held->chunkIndex.x, 0, 20.0f * held->chunkIndex.y));
+  for (auto& c : manager->chunks()) {
+    EXPECT_EQ(Named(*c, "Road Block"), 3) << "laid again, the old ones gone";
+    EXPECT_EQ(Named(*c, "Cash"), 2) << "every spot laid again";
+    EXPECT_EQ(Named(*c, "Burst"), 0);
+  }
+  // Its road network starts afresh: world-aligned at its new turn, its spawn point free, its
+  // waypoint linked to the chunks now around it only.
+  WaypointManager* roads = held->waypointManager();
+  EXPECT_LT(Quaternion::Angle(roads->transform().rotation(), Quaternion::identity()), 0.01f) << held->yaw;
+  SpawnPoint* spawn = (*roads->GetSpawnPoints(E_SpawnPointType::BasicCar))[0];
+  EXPECT_TRUE(spawn->IsAvailable());
+  EXPECT_FALSE(spawn->HasCarSpawned());
+  Waypoint* gate = roads->waypointList[0].get();
+  for (Waypoint* w : gate->connectedWaypoint) {
+    EXPECT_TRUE(w->sceneObject().activeInHierarchy());
+    EXPECT_EQ(w->GetComponentInParent<Chunk>()->chunkIndex.x, held->chunkIndex.x) << "front or back neighbour";
+  }
+}
+
+TEST_F(ChunkReuseTest, AChunkThatLostAPartOfItselfIsDestroyedNotReused) {
+  Chunk* broken = nullptr;
+  for (auto& c : manager->chunks())
+    if (c->chunkIndex == ChunkCell{-1, 0}) broken = c.get();
+  ASSERT_TRUE(broken);
+  Ref<Chunk> ref = broken;
+  Destroy(&broken->transform().Find("Ground")->sceneObject());
+  Step();
+  CrossTo(20);
+  EXPECT_FALSE(ref) << "destroyed";
+  EXPECT_EQ(manager->parked().size(), 2u) << "the other two of its column wait for reuse";
 }
 
 TEST_F(ChunkManagerTest, TheThemeSetsTheSkyAndFogAndTellsItsListeners) {
