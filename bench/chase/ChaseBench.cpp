@@ -109,23 +109,25 @@ struct Chase {
       host.world().Step(kDt);
     }
   }
-  int Count(bool dynamic) {
+  // The level's bodies as Bullet holds them: moving, asleep (a ragdoll at rest), and fixed.
+  struct Bodies {
+    int awake = 0, sleeping = 0, fixed = 0;
+  };
+  Bodies Count() {
     std::vector<RigidBody*> bodies;
     std::vector<Collider*> colliders;
     host.world().FindObjectsOfType(bodies);
     host.world().FindObjectsOfType(colliders);
-    if (dynamic) {
-      int n = 0;
-      for (RigidBody* b : bodies) n += b->isKinematic() ? 0 : 1;
-      return n;
-    }
-    int n = 0;
-    for (Collider* c : colliders) n += c->attachedRigidBody() ? 0 : 1;
+    Bodies n;
+    for (RigidBody* b : bodies)
+      if (!b->isKinematic()) ++(b->isSleeping() ? n.sleeping : n.awake);
+    for (Collider* c : colliders) n.fixed += c->attachedRigidBody() ? 0 : 1;
     return n;
   }
 };
 
-// Bullet alone with as many car-like bodies and static boxes as the level holds.
+// Bullet alone with as many car-like bodies and static boxes as the level holds; the
+// level's sleeping bodies sleep here too, as a lying ragdoll costs the level little.
 struct BulletScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -147,7 +149,7 @@ struct BulletScene {
     objects.push_back(std::move(b));
     return objects.back().get();
   }
-  BulletScene(int dynamicBodies, int staticColliders) {
+  BulletScene(int dynamicBodies, int sleepingBodies, int staticColliders) {
     world.setGravity(btVector3(0, -9.81f, 0));
     Add(&ground, 0, {0, -0.5f, 0});
     for (int i = 1; i < staticColliders; ++i) Add(&block, 0, {float(i % 40) * 6 - 120, 3, float(i / 40) * 6 - 120});
@@ -156,6 +158,8 @@ struct BulletScene {
       b->setActivationState(DISABLE_DEACTIVATION);
       moving.push_back(b);
     }
+    for (int i = 0; i < sleepingBodies; ++i)
+      Add(&body, 100, {float(i % 20) * 5 - 50, 0.4f, -30 - float(i / 20) * 5})->setActivationState(ISLAND_SLEEPING);
   }
   ~BulletScene() {
     for (auto& o : objects) world.removeRigidBody(o.get());
@@ -185,11 +189,12 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   chase.level->sceneObject().GetComponentsInChildren(cars, true);
   state.counters["computerCars"] = double(cars.size());
   state.counters["policeAllowed"] = chase.police ? double(chase.police->currentCopsAmount()) : 0.0;
-  const int dynamic = chase.Count(true), fixed = chase.Count(false);
-  state.counters["dynamicBodies"] = dynamic;
-  state.counters["staticColliders"] = fixed;
+  const Chase::Bodies bodies = chase.Count();
+  state.counters["dynamicBodies"] = bodies.awake + bodies.sleeping;
+  state.counters["sleepingBodies"] = bodies.sleeping;
+  state.counters["staticColliders"] = bodies.fixed;
   // The same run: Bullet stepping that many bodies directly.
-  BulletScene bullet(dynamic, fixed);
+  BulletScene bullet(bodies.awake, bodies.sleeping, bodies.fixed);
   for (int i = 0; i < 60; ++i) bullet.Step();
   auto start = Clock::now();
   const int steps = 600;
