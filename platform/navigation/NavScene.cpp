@@ -231,13 +231,15 @@ void NavScene::Step(float dt) {
     const dtCrowdAgent* ag = m_crowd->getAgent(a->m_index);
     if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
     Transform& t = a->transform();
-    Vector3 pos{ag->npos[0], ag->npos[1], ag->npos[2]};
-    t.SetPosition(pos);
-    Vector3 v{ag->vel[0], 0, ag->vel[2]};
-    if (v.sqrMagnitude() > 1e-4f) {
-      Quaternion target = Quaternion::LookRotation(v);
-      t.SetRotation(Quaternion::RotateTowards(t.rotation(), target, a->m_angularSpeed * dt));
-    }
+    const Vector3 pos{ag->npos[0], ag->npos[1], ag->npos[2]};
+    const Vector3 v{ag->vel[0], 0, ag->vel[2]};
+    // One write for both, and none for an agent standing still: each write marks the
+    // whole figure below the agent's object as moved.
+    if (v.sqrMagnitude() > 1e-4f)
+      t.SetPositionAndRotation(
+          pos, Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), a->m_angularSpeed * dt));
+    else if (pos != t.position())
+      t.SetPosition(pos);
     if (a->m_hasDestination && !a->m_arrived && a->m_stoppingDistance > 0 &&
         ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->remainingDistance() <= a->m_stoppingDistance) {
       m_crowd->resetMoveTarget(a->m_index);
