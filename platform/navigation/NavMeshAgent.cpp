@@ -108,6 +108,11 @@ void NavMeshAgent::SetAcceleration(float a) {
   m_acceleration = a < 0 ? 0 : a;
   if (m_scene) m_scene->UpdateParams(*this);
 }
+void NavMeshAgent::SetAvoidance(Avoidance quality) {
+  if (m_avoidance == quality) return;
+  m_avoidance = quality;
+  if (m_scene) m_scene->UpdateParams(*this);
+}
 void NavMeshAgent::SetAreaMask(int mask) {
   m_areaMask = mask;
   if (m_scene) m_scene->UpdateParams(*this);

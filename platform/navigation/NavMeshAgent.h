@@ -11,6 +11,11 @@ class NavScene;
 
 class NavMeshAgent : public Component {
  public:
+  // How finely the agent searches for a velocity that keeps it clear of other agents and
+  // of the mesh's edges. The fine search costs several times the coarse one, so a crowd
+  // can keep it for the agents someone is looking at.
+  enum class Avoidance { Low, High };
+
   NavMeshAgent();
   ~NavMeshAgent() override;
 
@@ -43,6 +48,8 @@ class NavMeshAgent : public Component {
   int areaMask() const { return m_areaMask; }
   void SetAreaMask(int mask);
   void SetStoppingDistance(float d) { m_stoppingDistance = d; }
+  Avoidance avoidance() const { return m_avoidance; }
+  void SetAvoidance(Avoidance quality);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -55,6 +62,7 @@ class NavMeshAgent : public Component {
   bool m_hasDestination = false;
   bool m_arrived = false;
   bool m_stopped = false;
+  Avoidance m_avoidance = Avoidance::High;
 };
 
 }  // namespace Platform

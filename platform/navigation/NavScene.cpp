@@ -19,6 +19,11 @@ namespace Platform {
 namespace {
 constexpr int kMaxAgents = 512;
 constexpr float kMaxAgentRadius = 2.0f;
+// The crowd's avoidance presets: the fine one is the crowd's own default search (seven
+// directions on two rings, refined five times: 75 samples); the coarse one takes five
+// directions on two rings once (11 samples).
+constexpr int kHighAvoidance = 0;
+constexpr int kLowAvoidance = 1;
 }  // namespace
 
 float AreaCostOf(int area);  // NavMesh.cpp
@@ -45,6 +50,11 @@ NavScene& NavScene::For(World& world) {
   s->m_query->init(s->m_mesh, 2048);
   s->m_crowd = dtAllocCrowd();
   s->m_crowd->init(kMaxAgents, kMaxAgentRadius, s->m_mesh);
+  dtObstacleAvoidanceParams low = *s->m_crowd->getObstacleAvoidanceParams(kHighAvoidance);
+  low.adaptiveDivs = 5;
+  low.adaptiveRings = 2;
+  low.adaptiveDepth = 1;
+  s->m_crowd->setObstacleAvoidanceParams(kLowAvoidance, &low);
   world.SetSingleton<NavScene>(s);
   return *s;
 }
@@ -152,7 +162,7 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 0;
+  p.obstacleAvoidanceType = a.avoidance() == NavMeshAgent::Avoidance::Low ? kLowAvoidance : kHighAvoidance;
   p.queryFilterType = static_cast<unsigned char>(filter);
   return p;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavSurface.h"
@@ -168,6 +171,40 @@ TEST_F(Navigation, StoppingDistanceStopAndAreaMaskedAgents) {
   EXPECT_FALSE(a->isOnNavMesh());
   a->SetEnabled(true);
   EXPECT_TRUE(a->isOnNavMesh());
+}
+
+// Exactly head-on, only the avoidance search parts two agents: pushed apart along the
+// line between them, they would stand nose to nose.
+TEST_F(Navigation, AgentsMeetingHeadOnSidestepWithEitherAvoidanceAndBothArrive) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  world.Destroy(world.Find("chunk"));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  for (NavMeshAgent::Avoidance quality : {NavMeshAgent::Avoidance::High, NavMeshAgent::Avoidance::Low}) {
+    NavMeshAgent* a = Agent({12, 0, -15});
+    NavMeshAgent* b = Agent({12, 0, 15});
+    Steps(1);
+    // Set on agents already in the crowd: it takes effect at once.
+    a->SetAvoidance(quality);
+    b->SetAvoidance(quality);
+    EXPECT_EQ(a->avoidance(), quality);
+    ASSERT_TRUE(a->SetDestination({12, 0, 15}));
+    ASSERT_TRUE(b->SetDestination({12, 0, -15}));
+    float closest = 1e9f, widest = 0;
+    for (int i = 0; i < 300; ++i) {
+      Steps(1);
+      const Vector3 pa = a->transform().position(), pb = b->transform().position();
+      closest = std::min(closest, Vector3::Distance(pa, pb));
+      widest = std::max(widest, std::abs(pa.x - 12));
+    }
+    const int label = int(quality);
+    EXPECT_LT(Vector3::Distance(a->transform().position(), {12, 0, 15}), 1.0f) << label;
+    EXPECT_LT(Vector3::Distance(b->transform().position(), {12, 0, -15}), 1.0f) << label;
+    EXPECT_GT(closest, a->m_radius + b->m_radius) << label;
+    EXPECT_GT(widest, 0.3f) << label;
+    world.Destroy(&a->sceneObject());
+    world.Destroy(&b->sceneObject());
+    Steps(1);
+  }
 }
 
 TEST_F(Navigation, AnAgentPlacedAwayFromTheMeshIsOffIt) {
