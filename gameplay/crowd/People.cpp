@@ -167,10 +167,12 @@ void People::UpdateAnimation() {
   if (!a) return;
   if (Animator* anim = m_animator.get()) anim->SetFloat("Speed", a->velocity().magnitude());
   if (a->isOnNavMesh() && a->speed() != 0 && a->remainingDistance() <= 1.0f) RandomDestination();
-  if (!m_canRun || m_fleeing || !GameServices::Get().levelWasStarted()) return;
   SphereCarController* car = PlayerCar();
   if (!car) return;
-  if (Vector3::Distance(position(), car->position()) < float(PlaySettings::Get().carDetectionDistance)) {
+  const float toCar = Vector3::Distance(position(), car->position());
+  a->SetAvoidance(FullAvoidanceAt(toCar) ? NavMeshAgent::Avoidance::High : NavMeshAgent::Avoidance::Low);
+  if (!m_canRun || m_fleeing || !GameServices::Get().levelWasStarted()) return;
+  if (toCar < float(PlaySettings::Get().carDetectionDistance)) {
     if (ZombieMode())
       Attack();
     else

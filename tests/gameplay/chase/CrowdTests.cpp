@@ -1,6 +1,9 @@
 // The crowd: pool growth, the two passes and their frame breaks, running and fleeing or
 // attacking, kills by the player and by other cars, respawn ahead of the car, rescues.
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ChaseFixture.h"
 #include "gameplay/crowd/CrowdManager.h"
@@ -270,6 +273,54 @@ TEST_F(Crowd, ADeadPedestrianBehindTheCarComesBackToLifeAheadOfIt) {
   EXPECT_EQ(p->state(), People::State::Animation);
   EXPECT_LE(Vector3::Distance(centre, p->position()), float(s.spawnRadius) + 2.0f);
   EXPECT_FLOAT_EQ(p->m_agent->speed(), 1.0f);
+}
+
+// Two pedestrians walking head-on near the player's car and two far from it: the near pair
+// steers with the fine search, the far pair with the coarse one; both pairs sidestep each
+// other and arrive. Then the car comes close to the far pair and they get the fine search.
+TEST_F(Crowd, NearTheCarPeopleAvoidWithTheFineSearchFarFromItWithTheCoarseOneAndAllArrive) {
+  settings().probaRunPercent = 0;
+  settings().pedestrianStartAmount = settings().pedestrianAmount = 4;
+  CrowdManager* crowd = MakeCrowd();
+  struct Case {
+    float z;  // the pair walks between z and z + 8, along x = -20
+    NavMeshAgent::Avoidance quality;
+  } cases[] = {{-50, NavMeshAgent::Avoidance::High}, {40, NavMeshAgent::Avoidance::Low}};
+  std::vector<std::pair<People*, People*>> pairs;
+  for (const Case& c : cases) {
+    People* a = crowd->crowd()[pairs.size() * 2].get();
+    People* b = crowd->crowd()[pairs.size() * 2 + 1].get();
+    a->ResetToPos({-20, 0, c.z});
+    b->ResetToPos({-20, 0, c.z + 8});
+    pairs.emplace_back(a, b);
+  }
+  Steps(2);
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    auto [a, b] = pairs[k];
+    EXPECT_EQ(a->m_agent->avoidance(), cases[k].quality) << k;
+    EXPECT_EQ(b->m_agent->avoidance(), cases[k].quality) << k;
+    ASSERT_TRUE(a->m_agent->SetDestination({-20, 0, cases[k].z + 8}));
+    ASSERT_TRUE(b->m_agent->SetDestination({-20, 0, cases[k].z}));
+  }
+  std::vector<float> closest(pairs.size(), 1e9f);
+  std::vector<bool> arrivedA(pairs.size()), arrivedB(pairs.size());
+  for (int i = 0; i < 900; ++i) {
+    Steps(1);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      auto [a, b] = pairs[k];
+      closest[k] = std::min(closest[k], Vector3::Distance(a->position(), b->position()));
+      arrivedA[k] = arrivedA[k] || Vector3::Distance(a->position(), {-20, 0, cases[k].z + 8}) < 1.5f;
+      arrivedB[k] = arrivedB[k] || Vector3::Distance(b->position(), {-20, 0, cases[k].z}) < 1.5f;
+    }
+  }
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    EXPECT_GT(closest[k], 2 * pairs[k].first->m_agent->m_radius) << k;
+    EXPECT_TRUE(arrivedA[k] && arrivedB[k]) << k;
+  }
+  player->carRB()->transform().SetPosition({-10, 0.3f, 30});
+  Steps(2);
+  EXPECT_EQ(pairs[1].first->m_agent->avoidance(), NavMeshAgent::Avoidance::High);
+  EXPECT_EQ(pairs[0].first->m_agent->avoidance(), NavMeshAgent::Avoidance::Low);
 }
 
 TEST_F(Crowd, ARescuePaysOnceHoweverOftenTheCarComesBack) {
