@@ -298,18 +298,25 @@ void RegisterLevelSteps(Host& host) {
     int n = s.contains("count") ? NonNegative(s, "count") : 1;
     for (int i = 0; i < n; ++i) Level::onPeopleDie.Invoke();
   });
-  a.Register("teleport", "move the player's car to {\"x\", \"z\"}", [](const json& s) {
-    if (!s.contains("x") || !s["x"].is_number() || !s.contains("z") || !s["z"].is_number())
-      throw std::invalid_argument("needs numbers 'x' and 'z'");
-    SphereCarController* car = CurrentLevel().player.get();
-    if (!car) throw std::invalid_argument("the level has no player car");
-    Vector3 p{s["x"].get<float>(), car->position().y + 0.5f, s["z"].get<float>()};
-    car->transform().SetPosition(p);
-    if (RigidBody* rb = car->carRB()) {
-      rb->SetPosition(p);
-      rb->SetVelocity({});
-    }
-  });
+  a.Register("teleport", "move the player's car to {\"x\", \"z\"}, facing {\"yaw\"} degrees if given",
+             [](const json& s) {
+               if (!s.contains("x") || !s["x"].is_number() || !s.contains("z") || !s["z"].is_number())
+                 throw std::invalid_argument("needs numbers 'x' and 'z'");
+               if (s.contains("yaw") && !s["yaw"].is_number()) throw std::invalid_argument("'yaw' must be a number");
+               SphereCarController* car = CurrentLevel().player.get();
+               if (!car) throw std::invalid_argument("the level has no player car");
+               Vector3 p{s["x"].get<float>(), car->position().y + 0.5f, s["z"].get<float>()};
+               car->transform().SetPosition(p);
+               if (s.contains("yaw")) car->transform().SetRotation(Quaternion::Euler(0, s["yaw"].get<float>(), 0));
+               if (RigidBody* rb = car->carRB()) {
+                 rb->SetPosition(p);
+                 rb->SetVelocity({});
+                 if (s.contains("yaw")) {
+                   rb->SetRotation(car->transform().rotation());
+                   rb->SetAngularVelocity({});
+                 }
+               }
+             });
   a.Register("set_progression", "cheat {levelProgression, postGameLevelDoneCount, totalLevelDoneCount}",
              [](const json& s) {
                int p = NonNegative(s, "levelProgression");

@@ -5,6 +5,8 @@
 // popup, collect on the win panel, the cheapest upgrade it can afford, start again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/gameplay/flow/CityRun.h"
 
 namespace {
@@ -129,6 +131,39 @@ TEST(AutopilotRun, ACarThatCannotLeaveItsSpotIsGivenUpByTheHomeButton) {
   ASSERT_FALSE(r.OfType("level_report").empty());
   EXPECT_EQ(r.OfType("level_report").front()["gaveUp"], true);
   EXPECT_GE(r.OfType("level_report").front()["playSeconds"].get<double>(), 30.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Put nose first against a building's front on the start square (the car cannot brake and
+// goes nowhere pushing into a wall), the autopilot backs out, swings its nose to open
+// road and drives on within a few seconds, and does not run into the same wall again.
+TEST(AutopilotRun, ACarPutNoseAgainstABuildingFrontGetsFreeWithinAFewSeconds) {
+  Testing::ScratchFolder dir("autopilot-unstick");
+  // The square's south-west building: its south face is at z = -25 for x in [-25, -11];
+  // the car (1.7 m from its middle to its bumper) faces north, its bumper on the wall.
+  const double at = 4.0, x = -18.0, z = -26.8;
+  json script = json::array({{{"at", at}, {"do", "teleport"}, {"x", x}, {"z", z}, {"yaw", 0}}});
+  auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 20 --fixed-dt 0.0333333");
+  ASSERT_EQ(r.exitCode, 0);
+  ASSERT_TRUE(r.OfType("level_report").empty()) << "the level ended early: the test needs the car in play";
+
+  auto away = [&](const json& c) { return std::hypot(c["x"].get<double>() - x, c["z"].get<double>() - z); };
+  double freeAt = -1;
+  bool backedOut = false;
+  for (const json& m : r.OfType("autopilot_mode")) backedOut |= m["time"] > at && m["mode"] == "unstick";
+  EXPECT_TRUE(backedOut) << "it backed out";
+  for (const json& c : r.OfType("car"))
+    if (c["time"] > at + 0.5 && freeAt < 0 && away(c) > 8.0 && c["speed"].get<double>() > 6.0) freeAt = c["time"];
+  ASSERT_GE(freeAt, 0) << "the car never got free of the wall";
+  EXPECT_LE(freeAt - at, 5.0) << "getting free took too long";
+  // Once free it drives: from then on it is not held at the same front again.
+  int standing = 0;
+  for (const json& c : r.OfType("car"))
+    if (c["time"] > freeAt && away(c) < 4.0 && std::fabs(c["speed"].get<double>()) < 1.0) ++standing;
+  EXPECT_EQ(standing, 0) << "it went back into the wall";
 }
 
 }  // namespace
