@@ -37,6 +37,13 @@ int Physics::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHi
   return s ? s->RaycastAll(origin, direction, maxDistance, mask, triggers, out) : 0;
 }
 
+int Physics::RaycastAllAsBuilt(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& out, float maxDistance,
+                               LayerMask mask, QueryTriggers triggers) {
+  out.clear();
+  PhysicsScene* s = Current();
+  return s ? s->RaycastAll(origin, direction, maxDistance, mask, triggers, out, false) : 0;
+}
+
 int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity, LayerMask mask,
                                    QueryTriggers triggers) {
   PhysicsScene* s = Current();

@@ -19,6 +19,11 @@ struct Physics {
   // Every hit, nearest first; `out` is cleared first.
   static int RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& out, float maxDistance = Infinity,
                         LayerMask mask = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::Ignore);
+  // RaycastAll against the world as the last step or query built it: colliders made or
+  // changed since then are not built first (those removed are gone at once). For observers,
+  // such as a camera's view checks, that must not change when the simulation builds them.
+  static int RaycastAllAsBuilt(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& out, float maxDistance,
+                               LayerMask mask, QueryTriggers triggers = QueryTriggers::Ignore);
   // Colliders touching the sphere, written into `results` (up to `capacity`); returns the
   // count written. Allocates nothing.
   static int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,

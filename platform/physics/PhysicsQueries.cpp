@@ -64,8 +64,8 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
 }
 
 int PhysicsScene::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers,
-                             std::vector<RaycastHit>& out) {
-  SyncStructure();
+                             std::vector<RaycastHit>& out, bool buildPending) {
+  if (buildPending) SyncStructure();
   out.clear();
   Vector3 d = dir.normalized();
   if (d == Vector3::zero() || !(maxDistance > 0)) return 0;

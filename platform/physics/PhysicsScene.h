@@ -50,7 +50,7 @@ class PhysicsScene final : public WorldSubsystem {
 
   bool Raycast(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers, RaycastHit* hit);
   int RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers,
-                 std::vector<RaycastHit>& out);
+                 std::vector<RaycastHit>& out, bool buildPending = true);
   int OverlapSphere(Vector3 center, float radius, Collider** out, int capacity, LayerMask mask, QueryTriggers triggers);
 
   Vector3 gravity() const { return m_gravity; }

@@ -188,6 +188,31 @@ TEST_F(Queries, RaycastReportsTheNearestHitOnMaskedLayers) {
   EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all, 100, LayerMask(1u << 8)), 1);
 }
 
+TEST_F(Queries, AnAsBuiltRaycastLeavesNewCollidersForTheStepAndNeverMeetsRemovedOnes) {
+  Box("built", {0, 0, 5}, {2, 2, 2});
+  std::vector<RaycastHit> all;
+  ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all), 1);  // builds "built"
+  SceneObject* late = Box("late", {0, 0, 2}, {2, 2, 2});
+  EXPECT_EQ(Physics::RaycastAllAsBuilt({0, 0, 0}, {0, 0, 1}, all, 100, LayerMask::Everything()), 1)
+      << "made after the last build: not built by the query";
+  EXPECT_EQ(all[0].collider->sceneObject().name(), "built");
+  Steps(1);
+  EXPECT_EQ(Physics::RaycastAllAsBuilt({0, 0, 0}, {0, 0, 1}, all, 100, LayerMask::Everything()), 2);
+  // A collider taken away, alone or from a body, is out of the world at once.
+  late->GetComponent<BoxCollider>()->SetEnabled(false);
+  SceneObject* car = world.CreateObject("car");
+  car->transform().SetPosition({0, 0, 8});
+  car->AddComponent<RigidBody>()->SetUseGravity(false);
+  car->AddComponent<BoxCollider>()->m_size = {1, 1, 1};
+  Steps(1);
+  ASSERT_EQ(Physics::RaycastAllAsBuilt({0, 0, 0}, {0, 0, 1}, all, 100, LayerMask::Everything()), 2);
+  Destroy(car->GetComponent<BoxCollider>());
+  Steps(1);
+  ASSERT_FALSE(car->GetComponent<BoxCollider>());
+  EXPECT_EQ(Physics::RaycastAllAsBuilt({0, 0, 0}, {0, 0, 1}, all, 100, LayerMask::Everything()), 1);
+  EXPECT_EQ(all[0].collider->sceneObject().name(), "built");
+}
+
 TEST_F(Queries, RaycastNamesTheChildColliderOfACompoundBody) {
   SceneObject* car = world.CreateObject("car");
   auto* rb = car->AddComponent<RigidBody>();
