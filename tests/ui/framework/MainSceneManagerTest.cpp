@@ -1,5 +1,6 @@
 // The main scene's manager: the main panel once the configuration is ready, the ad
 // wrappers over the SDK facade, and what the scene leaves behind when it goes.
+#include "tests/ui/TestAds.h"
 #include "tests/ui/UITestSupport.h"
 #include "ui/main/MainPanel.h"
 #include "ui/main/MainSceneManager.h"
@@ -11,32 +12,17 @@ namespace {
 
 using Mireo::VidavIzudid::QZSDK;
 
-struct Ads : Mireo::VidavIzudid::IInterstitialMechanism, Mireo::VidavIzudid::IRewardedMechanism {
-  bool ready = true;
-  std::vector<std::string> shown;
-  bool IsInterstitialReady(const std::string&) override { return ready; }
-  void ShowInterstitial(const std::string& p) override { shown.push_back("I " + p); }
-  bool IsRewardedReady(const std::string&) override { return ready; }
-  void ShowRewarded(const std::string& p) override { shown.push_back("RV " + p); }
-};
-
 class MainSceneManagerTest : public UITest {
  protected:
   MainSceneManagerTest() {
     Boot();
-    QZSDK::Instance()->interstitialMechanism = &ads;
-    QZSDK::Instance()->rewardedMechanism = &ads;
+    ads.Install();
     auto& c = ApplicationManager::config();
     c.application.enableAds = true;
     c.ads.useInterstitial = true;
     c.ads.gamesBeforeFirstInterstitial = 0;
   }
-  ~MainSceneManagerTest() override {
-    if (QZSDK* sdk = QZSDK::Instance()) {
-      sdk->interstitialMechanism = nullptr;
-      sdk->rewardedMechanism = nullptr;
-    }
-  }
+  ~MainSceneManagerTest() override { TestAds::Uninstall(); }
   // The main scene's UI: a main panel and the processing popup, with its scene manager.
   MainSceneManager* Scene() {
     root = CanvasRoot();
@@ -56,7 +42,7 @@ class MainSceneManagerTest : public UITest {
   }
   bool Processing() const { return processing->sceneObject().activeSelf(); }
 
-  Ads ads;
+  TestAds ads;
   SceneObject* root = nullptr;
   MainPanel* main = nullptr;
   ProcessingPopup* processing = nullptr;

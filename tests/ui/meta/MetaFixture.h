@@ -20,6 +20,7 @@
 #include "platform/templates/TypeRegistry.h"
 #include "platform/ui/UIModule.h"
 #include "sdk/facade/QZSDK.h"
+#include "tests/ui/TestAds.h"
 #include "tests/ui/UITestSupport.h"
 #include "ui/chests/BonusCardsPanel.h"
 #include "ui/chests/ChestRoomPanel.h"
@@ -37,18 +38,6 @@
 namespace Nubra::Test {
 
 using Mireo::VidavIzudid::QZSDK;
-
-// Advertisements: ready or not; a shown video answers only when the test tells it to.
-struct TestAds : Mireo::VidavIzudid::IInterstitialMechanism, Mireo::VidavIzudid::IRewardedMechanism {
-  bool ready = true;
-  std::vector<std::string> shown;
-  bool IsInterstitialReady(const std::string&) override { return ready; }
-  void ShowInterstitial(const std::string& p) override { shown.push_back("I " + p); }
-  bool IsRewardedReady(const std::string&) override { return ready; }
-  void ShowRewarded(const std::string& p) override { shown.push_back("RV " + p); }
-  static void Reward() { QZSDK::VideoSuccessEvent.Invoke(); }
-  static void Fail() { QZSDK::VideoFailEvent.Invoke(); }
-};
 
 struct LibraryServices : GameServices {
   TemplateLibrary* lib = nullptr;
@@ -87,10 +76,7 @@ class MetaTest : public UITest {
   ~MetaTest() override {
     world->onEndOfFrame.Unsubscribe(endOfFrame);
     GameServices::Uninstall(&services);
-    if (QZSDK* sdk = QZSDK::Instance()) {
-      sdk->interstitialMechanism = nullptr;
-      sdk->rewardedMechanism = nullptr;
-    }
+    TestAds::Uninstall();
     RatePrompt::Reset();
     UrlOpener::Reset();
     Layers::Reset();
@@ -142,8 +128,7 @@ class MetaTest : public UITest {
   void Start(const GameAssets& assets, GameConfigData cfg = Config()) {
     ApplicationManager::SetDesignerData(cfg, assets);
     Boot();
-    QZSDK::Instance()->interstitialMechanism = &ads;
-    QZSDK::Instance()->rewardedMechanism = &ads;
+    ads.Install();
     BuildScene();
   }
   static GameConfigData Config() {

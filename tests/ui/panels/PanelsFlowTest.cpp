@@ -6,6 +6,7 @@
 #include "platform/input/Joystick.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
+#include "tests/ui/TestAds.h"
 #include "tests/ui/UITestSupport.h"
 #include "ui/main/LevelProgressionContainer.h"
 #include "ui/main/MainPanel.h"
@@ -23,22 +24,12 @@ namespace {
 
 using Mireo::VidavIzudid::QZSDK;
 
-struct Ads : Mireo::VidavIzudid::IInterstitialMechanism, Mireo::VidavIzudid::IRewardedMechanism {
-  bool ready = true;
-  std::vector<std::string> shown;
-  bool IsInterstitialReady(const std::string&) override { return ready; }
-  void ShowInterstitial(const std::string& p) override { shown.push_back("I " + p); }
-  bool IsRewardedReady(const std::string&) override { return ready; }
-  void ShowRewarded(const std::string& p) override { shown.push_back("RV " + p); }
-};
-
 class PanelsFlowTest : public UITest {
  protected:
   PanelsFlowTest() {
     ApplicationManager::SetDesignerData(GameConfigData{}, SmallCatalogue());
     Boot();
-    QZSDK::Instance()->interstitialMechanism = &ads;
-    QZSDK::Instance()->rewardedMechanism = &ads;
+    ads.Install();
     auto& c = ApplicationManager::config();
     c.application.enableAds = true;
     c.application.enableFakeRV = true;
@@ -53,12 +44,7 @@ class PanelsFlowTest : public UITest {
       c.meta.upgraderConfigArray.push_back(u);
     }
   }
-  ~PanelsFlowTest() override {
-    if (QZSDK* sdk = QZSDK::Instance()) {
-      sdk->interstitialMechanism = nullptr;
-      sdk->rewardedMechanism = nullptr;
-    }
-  }
+  ~PanelsFlowTest() override { TestAds::Uninstall(); }
   // The main scene's UI with a main panel, a win panel and a lose popup.
   void Scene(bool startBySlide = false) {
     root = CanvasRoot();
@@ -118,7 +104,7 @@ class PanelsFlowTest : public UITest {
     return out;
   }
 
-  Ads ads;
+  TestAds ads;
   SceneObject* root = nullptr;
   MainPanel* main = nullptr;
   WinPanel* win = nullptr;
