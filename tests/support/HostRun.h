@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for tests that run the program host in-process the way the binary does.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,6 +51,17 @@ inline std::vector<std::string> HeadlessArgs(const std::filesystem::path& dir) {
           (dir / "save").string(),
           "--events",
           (dir / "events.jsonl").string()};
+}
+
+// RunHost of a headless run kept inside `dir` (HeadlessArgs before `args`), with what the
+// run prints swallowed.
+inline int RunHeadless(Platform::Host& host, const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> all = HeadlessArgs(dir);
+  all.insert(all.end(), args.begin(), args.end());
+  testing::internal::CaptureStdout();
+  int code = RunHost(host, all);
+  testing::internal::GetCapturedStdout();
+  return code;
 }
 
 // Every line of an events file, parsed.

@@ -39,23 +39,15 @@ class RunnerTest : public ::testing::Test {
     ResetProcessState(false);
     fs::remove_all(dir);
   }
-  int Run(std::vector<std::string> args) {
+  int Run(const std::vector<std::string>& args) {
     ResetProcessState(false);
     Platform::Host host;
     RegisterAllModules(host);
     host.SetStartScene("InitScene");
-    std::vector<std::string> common = Testing::HeadlessArgs(dir);
-    args.insert(args.begin(), common.begin(), common.end());
-    testing::internal::CaptureStdout();
-    int code = Testing::RunHost(host, args);
-    testing::internal::GetCapturedStdout();
-    return code;
+    return Testing::RunHeadless(host, dir, args);
   }
   std::vector<json> Events(const std::string& type) {
-    std::vector<json> out;
-    for (json& e : Testing::ReadEventLines(dir / "events.jsonl"))
-      if (e["type"] == type) out.push_back(std::move(e));
-    return out;
+    return Testing::OfType(Testing::ReadEventLines(dir / "events.jsonl"), type);
   }
   fs::path dir;
 };

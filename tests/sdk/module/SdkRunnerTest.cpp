@@ -37,23 +37,15 @@ class SdkRunnerTest : public ::testing::Test {
                   dir / "data" / "resources" / "Android" / "AndroidConfiguration.plist");
   }
   ~SdkRunnerTest() override { Testing::SdkProcess::Reset(); }
-  int Run(std::vector<std::string> args) {
+  int Run(const std::vector<std::string>& args) {
     Testing::SdkProcess::Reset();
     Platform::Host host;
     Nubra::RegisterAllModules(host);
     host.SetStartScene("InitScene");
-    std::vector<std::string> common = Testing::HeadlessArgs(dir.path());
-    args.insert(args.begin(), common.begin(), common.end());
-    testing::internal::CaptureStdout();
-    int code = Testing::RunHost(host, args);
-    testing::internal::GetCapturedStdout();
-    return code;
+    return Testing::RunHeadless(host, dir.path(), args);
   }
   std::vector<json> Events(const std::string& type) {
-    std::vector<json> out;
-    for (json& e : Testing::ReadEventLines(dir / "events.jsonl"))
-      if (e["type"] == type) out.push_back(std::move(e));
-    return out;
+    return Testing::OfType(Testing::ReadEventLines(dir / "events.jsonl"), type);
   }
   std::vector<json> Collected() { return Testing::ReadEventLines(dir / "save" / "analytics.jsonl"); }
   Testing::ScratchFolder dir;
