@@ -32,6 +32,10 @@ const std::vector<std::string>& PanelPilot::Answers() {
       "ItemUnlockPopup_ShopType_SimpleClaimBtn",
       "ItemUnlockPopup_ShopType_ClaimBtn_RV",
       "ItemUnlockPopup_ShopType_NoThanksBtn",
+      // Asked for a rating, a player passes (later; or no, it does not like the game): the
+      // popup covers the start button, and a run left with it open would wait for ever.
+      "Rating_NoRateBtn",
+      "Rating_NoLikeBtn",
       // The reward screens after a win: a card is turned and taken, then on to the next level;
       // each key opens a closed chest, then no thanks.
       "BonusCard_GetBtn",

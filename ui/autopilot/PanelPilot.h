@@ -2,7 +2,8 @@
 // How the autopilot answers the screens around play, like a player would. At the end of
 // a level it takes what the lose popup offers (next; else a revive or a retry, free or by
 // video, at most twice for one level; else no thanks), collects on the win panel (multiplied
-// when that is free or a video is there), claims what an item popup gives; in the menu it
+// when that is free or a video is there), claims what an item popup gives, passes on a
+// rating; in the menu it
 // buys the cheapest upgrade it can afford, one after the other, then starts. Every press
 // goes through the same route as a finger, on a shown, clickable button.
 #include <string>

@@ -167,3 +167,27 @@ TEST(AutopilotRun, ACarPutNoseAgainstABuildingFrontGetsFreeWithinAFewSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rating popup comes over the menu (here opened by the script): the autopilot passes
+// on it, as a player would, and starts the level, rather than waiting under it for ever.
+TEST(AutopilotRun, ARatingPopupIsPassedOnAndPlayStarts) {
+  Testing::ScratchFolder dir("autopilot-rating");
+  json script = json::array({{{"at", 0.4}, {"do", "open_popup"}, {"name", "RatingPopup"}}});
+  // The privacy dialog closes at once: the menu is there when the popup comes.
+  auto r = CityTesting::RunGame(dir, "run", script,
+                                "--autopilot --seconds 6 --fixed-dt 0.0333333 --privacy-dialog frames:1");
+  ASSERT_EQ(r.exitCode, 0);
+  ASSERT_FALSE(r.OfType("ui_popup").empty()) << "the popup did not open";
+  std::vector<std::string> pressed;
+  for (const json& p : r.OfType("autopilot_press")) pressed.push_back(p["button"]);
+  ASSERT_GE(pressed.size(), 2u);
+  EXPECT_EQ(pressed.front(), "Rating_NoLikeBtn");
+  EXPECT_EQ(pressed.back(), "StartButton");
+  bool playing = false;
+  for (const json& s : r.OfType("game_state")) playing |= s["to"] == 2;
+  EXPECT_TRUE(playing);
+}
+
+}  // namespace
