@@ -21,24 +21,18 @@ void Helicopter::OnFrame() {
     r->transform().SetLocalRotation(r->transform().localRotation() * Quaternion::Euler({0, 0, -turn}));
   if (SceneObject* r = m_tailRotor.get())
     r->transform().SetLocalRotation(r->transform().localRotation() * Quaternion::Euler({-turn, 0, 0}));
+  if (m_phase == Phase::Flying) {
+    if (Time::frameCount() != m_startFrame) Fly();
+  } else if (m_phase == Phase::Climbing) {
+    m_climbLeft -= Time::deltaTime();
+    if (m_climbLeft <= 0) m_phase = Phase::None;
+  }
 }
 
 void Helicopter::Play() {
   Stop();
-  m_pass = StartRoutine(Pass());
-}
-
-void Helicopter::Stop() {
-  if (m_pass) StopRoutine(m_pass);
-  m_pass = {};
-}
-
-Routine Helicopter::Pass() {
   SceneObject* car = GameServices::Get().playerCar();
-  if (!car) {
-    m_pass = {};
-    co_return;
-  }
+  if (!car || !isActiveAndEnabled()) return;
   Vector2 r = Random::insideUnitCircle();
   if (r.sqrMagnitude() < 1e-6f) r = {1, 0};
   r = r.normalized();
@@ -56,17 +50,27 @@ Routine Helicopter::Pass() {
   Tweens::Kill(t);
   t.SetLocalScale(Vector3::zero());
   Tweens::Scale(t, 1.0f, 0.3f).SetEase(Ease::OutBack);
-  while (Vector3::Distance(t.position(), m_pos2) > 1.0f) {
+  m_phase = Phase::Flying;
+  m_startFrame = Time::frameCount();
+  Fly();  // the first step is taken as the pass starts, the next one a frame later
+}
+
+void Helicopter::Stop() { m_phase = Phase::None; }
+
+// One frame of the pass: towards the far end until within a metre of it, then the climb.
+void Helicopter::Fly() {
+  Transform& t = transform();
+  if (Vector3::Distance(t.position(), m_pos2) > 1.0f) {
     const Vector3 to = m_pos2 - t.position();
     const float step = m_speed * Time::deltaTime();
     t.SetPosition(to.magnitude() <= step ? m_pos2 : t.position() + to.normalized() * step);
     t.LookAt(m_pos2);
-    co_await Wait::NextFrame();
+    return;
   }
   Tweens::Kill(t);
   Tweens::MoveY(t, 5.0f, 1.0f).SetEase(Ease::InQuad);
-  co_await Wait::Seconds(0.5);
-  m_pass = {};
+  m_phase = Phase::Climbing;
+  m_climbLeft = 0.5f;
 }
 
 void PoliceCarLights::OnStart() {

@@ -114,6 +114,15 @@ TEST_F(Police, TheHelicopterFliesFromThreatThree) {
   Seconds(4);  // 60 m at 20 m/s, then the climb
   EXPECT_FALSE(heli->passing());
   EXPECT_NEAR(heli->transform().position().y, 5.0f, 0.1f);
+  // A pass stopped half way stays where it was stopped.
+  heli->Play();
+  Seconds(1);
+  EXPECT_NEAR(Vector3::Distance(heli->transform().position(), heli->pos1()), 20.0f, 1.0f);
+  heli->Stop();
+  EXPECT_FALSE(heli->passing());
+  const Vector3 held = heli->transform().position();
+  Seconds(1);
+  EXPECT_EQ(heli->transform().position(), held);
 }
 
 TEST_F(Police, PoliceCarsParkForTheMenuAndTheFinisherButStayForTheEndOfGame) {
