@@ -50,6 +50,13 @@ void WornAccessories::OnStart() {
   Refresh();
 }
 
+// The car controller is a peer on the same object and may be freed before this component:
+// let go of its event while both still exist.
+void WornAccessories::OnDestroy() {
+  m_modelSub.Reset();
+  m_equipSub.Reset();
+}
+
 void WornAccessories::OnFrame() {
   ParticleSystem* trail = m_trail.get();
   if (!trail || !m_car) return;

@@ -34,6 +34,7 @@ class WornAccessories : public Platform::Component {
 
   void OnStart() override;
   void OnFrame() override;
+  void OnDestroy() override;
 
  private:
   void Refresh();
