@@ -93,7 +93,8 @@ class CityBuildingHidingTest : public ::testing::Test {
     Layers::Reset();
     std::ifstream layers(std::string(NUBRA_SOURCE_DIR) + "/data/layers.json");
     int i = 0;
-    for (const auto& name : nlohmann::json::parse(layers)["layers"]) Layers::Define(i++, name.get<std::string>());
+    const nlohmann::json layerNames = nlohmann::json::parse(layers);  // the loop must not outlive it
+    for (const auto& name : layerNames["layers"]) Layers::Define(i++, name.get<std::string>());
     RegisterAllModules(host);
     host.world().MakeCurrent();
     host.world().clock().fixedDeltaTime = 1.0f / 60.0f;
