@@ -72,6 +72,15 @@ void AdsTest::Network(const nlohmann::json& settings) {
   MediationNetwork::Configure(MediationSettings::Parse(settings, "test", MediationNetwork::settings()));
 }
 
+void AdsTest::Reboot() {
+  Platform::Destroy(&QZSDK::Instance()->sceneObject());
+  Step();
+  Testing::SdkProcess::Reset();
+  Platform::WebViewAds::Reset();
+  Platform::WebViewAds::Install();
+  Network({{"showSeconds", 0.2}});
+}
+
 void AdsTest::Boot(const std::map<std::string, std::string>& remote, bool withAdapter) {
   // A fresh SDK process has no subscribers on the facade's events.
   m_facade.clear();

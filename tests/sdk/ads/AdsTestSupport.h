@@ -29,6 +29,8 @@ class AdsTest : public SdkTest {
   // ad server prewarmed.
   // Without `withAdapter` the registration gives no mediation adapter.
   void Boot(const std::map<std::string, std::string>& remote = {}, bool withAdapter = true);
+  // The SDK gone and the process as fresh as before Boot, with quick ads again.
+  void Reboot();
   // Frames with a short real pause each until `done` holds; false after `limit` s.
   bool FramesUntil(const std::function<bool()>& done, double limit = 20.0);
   bool CrossPromoReady();

@@ -20,14 +20,6 @@ class BannerTest : public AdsTest {
   bool CrossPromoBannerUp() {
     return !Platform::WebViewAds::LastShownId(Kind::Banner).empty() && banner().lumoOnScreen();
   }
-  void Reboot() {
-    Platform::Destroy(&QZSDK::Instance()->sceneObject());
-    Step();
-    Testing::SdkProcess::Reset();
-    Platform::WebViewAds::Reset();
-    Platform::WebViewAds::Install();
-    Network({{"showSeconds", 0.2}});
-  }
 };
 
 TEST_F(BannerTest, IntervalTwoAlternatesCrossPromotionAndMediationOnEachRefreshPeriod) {

@@ -85,12 +85,7 @@ TEST_F(InterstitialTest, WithMediationEmptyTheIntervalDecidesTheFallback) {
       EXPECT_EQ(outcomes.size(), 1u);
     }
     // The next case is a fresh process.
-    Platform::Destroy(&QZSDK::Instance()->sceneObject());
-    Step();
-    Testing::SdkProcess::Reset();
-    Platform::WebViewAds::Reset();
-    Platform::WebViewAds::Install();
-    Network({{"showSeconds", 0.2}});
+    Reboot();
   }
 }
 
