@@ -8,6 +8,13 @@ namespace Platform {
 namespace {
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
+  // Along the unit direction `d` for at most `maxDistance` (capped at 1e6).
+  RayCallback(Vector3 origin, Vector3 d, float maxDistance, LayerMask mask, QueryTriggers triggers)
+      : mask(mask), triggers(triggers), length(std::min(maxDistance, 1e6f)) {
+    from = B(origin);
+    to = B(origin + d * length);
+  }
+
   LayerMask mask;
   QueryTriggers triggers;
   btVector3 from, to;
@@ -50,13 +57,7 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
   SyncStructure();
   Vector3 d = dir.normalized();
   if (d == Vector3::zero() || !(maxDistance > 0)) return false;
-  float length = std::min(maxDistance, 1e6f);
-  RayCallback cb;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.from = B(origin);
-  cb.to = B(origin + d * length);
-  cb.length = length;
+  RayCallback cb(origin, d, maxDistance, mask, triggers);
   m_impl->world.rayTest(cb.from, cb.to, cb);
   if (!cb.hasHit()) return false;
   if (hit) *hit = cb.best;
@@ -69,13 +70,7 @@ int PhysicsScene::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, Lay
   out.clear();
   Vector3 d = dir.normalized();
   if (d == Vector3::zero() || !(maxDistance > 0)) return 0;
-  float length = std::min(maxDistance, 1e6f);
-  RayCallback cb;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.from = B(origin);
-  cb.to = B(origin + d * length);
-  cb.length = length;
+  RayCallback cb(origin, d, maxDistance, mask, triggers);
   cb.all = true;
   cb.hits = &out;
   m_impl->world.rayTest(cb.from, cb.to, cb);
