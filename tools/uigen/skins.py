@@ -118,9 +118,10 @@ def wheel(name, tyre, rim, style):
         for i in range(10):
             import math
             a = i * math.pi * 2 / 10
-            kids.append({"name": "Spike%d" % i, "position": [0, round(math.sin(a) * 0.68, 3), round(math.cos(a) * 0.68, 3)],
-                         "rotation": [round(math.degrees(a), 1), 0, 0],
-                         "components": [mr("x", "box", (0.8, 0.82, 0.86), (0.3, 0.22, 0.12), (0, 0, 0))["components"][0]]})
+            # Round the tread (the wheel's axle is its y), each spike pointing outward.
+            kids.append({"name": "Spike%d" % i, "position": [round(math.sin(a) * 0.7, 3), 0, round(math.cos(a) * 0.7, 3)],
+                         "rotation": [0, round(math.degrees(a), 1), 0],
+                         "components": [mr("x", "box", (0.8, 0.82, 0.86), (0.14, 0.24, 0.3), (0, 0, 0))["components"][0]]})
     if style == "saw":
         import math
         kids.append(mr("Blade", "cylinder", (0.75, 0.77, 0.82), (1.6, 0.06, 1.6), (0, 0.3, 0)))
