@@ -131,6 +131,8 @@ void WornAccessories::WearTrail(const TemplateRef& trail) {
   ps->m_looping = true;
   ps->m_destroyWhenDone = false;
   ps->m_burstCount = 0;
+  ps->m_maxParticles = std::max(1, int(std::lround(float(ps->m_maxParticles) * m_trailDensity)));
+  ps->m_startSize *= m_trailSizeScale;
   ps->m_rateOverTime = float(ps->m_maxParticles) / std::max(ps->m_startLifetime, 0.1f);
   ps->SetEmissionEnabled(false);
   ps->Play();

@@ -44,7 +44,9 @@ void RegisterGameplayTypes(TypeRegistry& types) {
       .Field("gravity", &Wheel::gravity);
   types.Register<WornAccessories>("WornAccessories")
       .Field("m_trailOffset", &WornAccessories::m_trailOffset)
-      .Field("m_trailMinSpeed", &WornAccessories::m_trailMinSpeed);
+      .Field("m_trailMinSpeed", &WornAccessories::m_trailMinSpeed)
+      .Field("m_trailDensity", &WornAccessories::m_trailDensity)
+      .Field("m_trailSizeScale", &WornAccessories::m_trailSizeScale);
   types.Register<CarModel>("CarModel")
       .Field("carBody", &CarModel::carBody)
       .Field("directiveWheels", &CarModel::directiveWheels)
