@@ -62,8 +62,11 @@ void PoliceCarAgent::ChaseTarget() {
   const float lead = target->maxSpeed > 0 ? std::clamp(target->currentSpeed / target->maxSpeed, 0.0f, 1.0f) : 0.0f;
   const Vector3 chase = target->position() + target->forward() * (m_maxTargetForward * lead) + m_offset;
   NavMeshHit hit;
-  a->SetDestination(NavMesh::SamplePosition(chase, hit, 6.0f, a->areaMask()) ? hit.position : target->position());
+  // What remains of the way planned so far: a destination just set is only planned in the
+  // next navigation step, and till then its distance is unknown (infinite), which would
+  // keep the car from ever counting as at the chase point.
   const float remaining = a->remainingDistance();
+  a->SetDestination(NavMesh::SamplePosition(chase, hit, 6.0f, a->areaMask()) ? hit.position : target->position());
   m_hasReachTarget = remaining < 3.0f;
   PoliceCarFollower* f = m_follower.get();
   if (remaining < 3.0f && f) {

@@ -178,6 +178,32 @@ TEST_F(Police, ARamByThePlayerHoldsTheCarBackThenItBoostsBehindThePlayer) {
   EXPECT_FLOAT_EQ(f->magnitudeMult(), 1.6f);
 }
 
+// The agent reaches the chase point and waits there while its car, held fast, lags more
+// than 3 m behind: 2.5 s later the agent is put back on the car, and not before.
+TEST_F(Police, AnAgentWaitingAtTheChasePointForALaggingCarIsPutBackOnItAfter2Point5Seconds) {
+  Random::InitState(5);
+  City();
+  Car({0, 0.3f, 0});
+  PoliceCarFollower* f = PoliceCar({-3, 0.5f, -20});
+  f->carController()->carRB()->SetKinematic(true);
+  PoliceCarAgent* agent = f->policeAgent();
+  int waited = 0, warps = 0;
+  Vector3 last = agent->transform().position();
+  for (int i = 0; i < 300; ++i) {
+    world.Step(kDt);
+    const Vector3 now = agent->transform().position();
+    const float toCar = Vector3::Distance(now, f->transform().position());
+    if (Vector3::Distance(now, last) > 3.0f && toCar < 0.5f) {
+      ++warps;
+      EXPECT_GE(waited, int(2.5f / kDt) - 1) << i;
+      waited = 0;
+    }
+    waited = agent->hasReachTarget() && toCar > 3.0f ? waited + 1 : 0;
+    last = now;
+  }
+  EXPECT_GE(warps, 1);
+}
+
 TEST_F(Police, AnAgentMadeAfterTheLevelEndedKeepsItsOwnSpeedOnRevive) {
   City();
   Car({0, 0.3f, -60});
