@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/render/GLContext.h"
+#include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -20,14 +21,7 @@ using nlohmann::json;
 
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script,
                           const std::string& extra = "") {
-  std::ofstream(dir / (name + ".script.json")) << script;
-  const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds 6.5 --seed 3 --save-dir " +
-                              (dir / name).string() + " --script " + (dir / (name + ".script.json")).string() +
-                              " --events " + events + " " + extra + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  return Testing::ReadEventLines(events);
+  return Testing::RunGameBinary(dir, name, script, 6.5, 3, extra);
 }
 
 using Testing::OfType;

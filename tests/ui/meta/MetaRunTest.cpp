@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -21,15 +22,7 @@ using nlohmann::json;
 
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script,
                           double seconds, const std::string& extra = "") {
-  std::ofstream(dir / (name + ".script.json")) << script;
-  const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds " + std::to_string(seconds) +
-                              " --seed 5 --save-dir " + (dir / name).string() + " --script " +
-                              (dir / (name + ".script.json")).string() + " --events " + events + " " + extra +
-                              " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  return Testing::ReadEventLines(events);
+  return Testing::RunGameBinary(dir, name, script, seconds, 5, extra);
 }
 
 using Testing::OfType;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/render/GLContext.h"
+#include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -33,15 +34,7 @@ json LoadDemo() {
 
 std::vector<json> RunGame(const Testing::ScratchFolder& dir, const std::string& name, const json& script,
                           double seconds, const std::string& extra = "") {
-  std::ofstream(dir / (name + ".script.json")) << script.dump();
-  const std::string events = (dir / (name + ".jsonl")).string();
-  const std::string command = std::string(NUBRA_BINARY) + " --headless --seconds " + std::to_string(seconds) +
-                              " --seed 3 --save-dir " + (dir / name).string() + " --script " +
-                              (dir / (name + ".script.json")).string() + " --events " + events + " " + extra +
-                              " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  return Testing::ReadEventLines(events);
+  return Testing::RunGameBinary(dir, name, script.dump(), seconds, 3, extra);
 }
 
 using Testing::OfType;
