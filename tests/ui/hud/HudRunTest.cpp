@@ -15,10 +15,7 @@
 #include "platform/render/GLContext.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
+#include "tests/support/Picture.h"
 
 namespace {
 
@@ -145,17 +142,7 @@ TEST(HudRun, AWindowRunIsHeardAndNeverClips) {
   EXPECT_LT(peak, 0.99f) << "many sounds at once stay under the ceiling";
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
-  int Count(const std::function<bool(const uint8_t*)>& match, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(w, x1); ++x) n += match(at(x, y));
-    return n;
-  }
-};
+using Testing::Picture;
 
 // The play screen at a phone's size: the kill counter's white count, the gold stars lit by
 // threat, the coin, the blue and red versus bar, the coloured fever ring and the three
@@ -169,11 +156,7 @@ TEST(HudRun, ThePlayScreenShowsItsGaugesWhereTheyBelong) {
   const std::string file = keep ? std::string(keep) : (dir / "play.png").string();
   RunGame(dir, "shot", KeysScript(20, file), 5.5);
   Picture p;
-  int comp = 0;
-  unsigned char* d = stbi_load(file.c_str(), &p.w, &p.h, &comp, 4);
-  ASSERT_NE(d, nullptr) << "no screenshot";
-  p.px.assign(d, d + size_t(p.w) * size_t(p.h) * 4);
-  stbi_image_free(d);
+  ASSERT_TRUE(p.Load(file)) << "no screenshot";
   ASSERT_EQ(p.w, 720);
   ASSERT_EQ(p.h, 1280);
   auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };

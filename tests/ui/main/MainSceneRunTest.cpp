@@ -10,10 +10,7 @@
 #include "platform/render/GLContext.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
+#include "tests/support/Picture.h"
 
 namespace {
 
@@ -115,24 +112,7 @@ TEST(MainSceneRunTest, AHeldButtonStaysPressedForItsTimeAndClicksOnRelease) {
   EXPECT_EQ(snapshots[1]["ui"]["currentPanel"], "GamePanel");
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
-  // Bounding box (x0, y0, x1, y1; rows from the top) of the pixels that match, inside a region.
-  std::array<int, 4> Box(const std::function<bool(const uint8_t*)>& match, int rx0, int ry0, int rx1, int ry1) const {
-    std::array<int, 4> b{w, h, -1, -1};
-    for (int y = ry0; y < ry1; ++y)
-      for (int x = rx0; x < rx1; ++x)
-        if (match(at(x, y))) {
-          b[0] = std::min(b[0], x);
-          b[1] = std::min(b[1], y);
-          b[2] = std::max(b[2], x);
-          b[3] = std::max(b[3], y);
-        }
-    return b;
-  }
-};
+using Testing::Picture;
 
 // The menu at two phone screens: the same layout scaled, the title, the start button and
 // the coin counter where they belong and nothing cut off by the screen's edges.
@@ -149,11 +129,7 @@ TEST(MainSceneRunTest, TheMenuLaysOutAlikeOnTwoPhoneScreens) {
     std::string file = (dir / (name + ".png")).string();
     RunGame(dir, name, R"([{"at": 4.5, "do": "screenshot", "file": ")" + file + R"("}])", "--screen-size " + name);
     Picture p;
-    int comp = 0;
-    unsigned char* d = stbi_load(file.c_str(), &p.w, &p.h, &comp, 4);
-    ASSERT_NE(d, nullptr) << "no screenshot at " << name;
-    p.px.assign(d, d + size_t(p.w) * size_t(p.h) * 4);
-    stbi_image_free(d);
+    ASSERT_TRUE(p.Load(file)) << "no screenshot at " << name;
     ASSERT_EQ(p.w, s.w);
     ASSERT_EQ(p.h, s.h);
     float scale = std::sqrt(float(s.w) / 720.0f * float(s.h) / 1280.0f);

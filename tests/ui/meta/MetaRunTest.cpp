@@ -11,10 +11,7 @@
 
 #include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
+#include "tests/support/Picture.h"
 
 namespace {
 
@@ -179,28 +176,13 @@ TEST(MetaRunTest, ScriptedTabsPagesAndAFingerDragOnThePreview) {
 
 // --- Screenshots ---------------------------------------------------------------------------
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
-  int Count(const std::function<bool(const uint8_t*)>& match, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += match(at(x, y)) ? 1 : 0;
-    return n;
-  }
-};
+using Testing::Picture;
 
 bool Shoot(const Testing::ScratchFolder& dir, const std::string& name, const std::string& script, double seconds,
            Picture& pic) {
   auto events = RunGame(dir, name, script, seconds, "--screenshot " + (dir / (name + ".png")).string());
   EXPECT_TRUE(Failures(events).empty()) << Failures(events)[0];
-  int comp = 0;
-  unsigned char* data = stbi_load((dir / (name + ".png")).string().c_str(), &pic.w, &pic.h, &comp, 4);
-  if (!data) return false;
-  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
-  stbi_image_free(data);
-  return true;
+  return pic.Load((dir / (name + ".png")).string());
 }
 
 bool Red(const uint8_t* p) { return p[0] > 120 && p[1] < 70 && p[2] < 70; }

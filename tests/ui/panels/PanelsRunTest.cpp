@@ -16,10 +16,7 @@
 #include "platform/render/GLContext.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/HostRun.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
+#include "tests/support/Picture.h"
 
 namespace {
 
@@ -295,26 +292,7 @@ TEST(PanelsRun, AThreefoldVideoPayoutAddsThreeTimesTheLevelsMoneyAtOnceAndCounts
   EXPECT_EQ(snaps[1]["panels"]["money"], 3 * level);
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  bool Load(const std::string& file) {
-    int comp = 0;
-    unsigned char* d = stbi_load(file.c_str(), &w, &h, &comp, 4);
-    if (!d) return false;
-    px.assign(d, d + size_t(w) * size_t(h) * 4);
-    stbi_image_free(d);
-    return true;
-  }
-  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
-  // Share of the pixels of a region (fractions of the screen, y from the top) that match.
-  double Share(double x0, double y0, double x1, double y1, const std::function<bool(const uint8_t*)>& match) const {
-    int n = 0, hit = 0;
-    for (int y = int(y0 * h); y < int(y1 * h); ++y)
-      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++n) hit += match(at(x, y));
-    return n ? double(hit) / n : 0;
-  }
-};
+using Testing::Picture;
 
 bool Near(const uint8_t* p, int r, int g, int b, int tol = 40) {
   return std::abs(p[0] - r) < tol && std::abs(p[1] - g) < tol && std::abs(p[2] - b) < tol;
