@@ -1,6 +1,8 @@
 // The streamed city of the first level: the frame that crosses a cell (3 × 3 and 5 × 5
 // cities) against baking the tiles that enter, heap allocations of the steady frames
 // between crossings, and the draw calls of the whole loaded city from the play camera.
+// The crossing also reports the frame after it (the entering chunks' road blocks and
+// pickups are laid there) and the chunks kept hidden for reuse.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,7 +110,7 @@ double BakeEnteringMs(City& city) {
 
 void BM_CellCrossing(benchmark::State& state) {
   City city(int(state.range(0)));
-  double crossingMs = 0;
+  double crossingMs = 0, nextMs = 0;
   int64_t crossings = 0;
   for (auto _ : state) {
     auto start = Clock::now();
@@ -117,9 +119,12 @@ void BM_CellCrossing(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     crossingMs += ms;
     ++crossings;
-    // The destruction of the chunks that left completes in the next frames.
+    // The entering chunks start in the next frame; taken pickups finish in the ones after.
     state.PauseTiming();
-    city.Step(3);
+    auto t1 = Clock::now();
+    city.Step(1);
+    nextMs += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    city.Step(2);
     state.ResumeTiming();
   }
   double bake = BakeEnteringMs(city);
@@ -127,6 +132,8 @@ void BM_CellCrossing(benchmark::State& state) {
   state.counters["crossingMs"] = mean;
   state.counters["bakeEnteringMs"] = bake;
   state.counters["crossingPerBake%"] = bake > 0 ? 100.0 * mean / bake : 0.0;
+  state.counters["nextFrameMs"] = crossings ? nextMs / double(crossings) : 0.0;
+  state.counters["parked"] = double(city.chunks->parked().size());
   state.counters["chunks"] = double(city.chunks->chunks().size());
 }
 BENCHMARK(BM_CellCrossing)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);

@@ -212,10 +212,10 @@ void ChunkManager::ParkLeaving() {
 }
 
 void ChunkManager::Park(Chunk& c) {
-  // A chunk that lost part of what it was built with cannot stand in for a new one; past a
-  // square's worth of hidden chunks (a long jump), the rest go.
+  // A chunk that lost part of what it was built with cannot stand in for a new one; past
+  // two squares' worth of hidden chunks (a long jump), the rest go.
   const size_t side = size_t(2 * std::max(m_chuckCountInRadius, 0) + 1);
-  if (m_parked.size() >= side * side || !c.Reusable()) {
+  if (m_parked.size() >= 2 * side * side || !c.Reusable()) {
     Destroy(&c.sceneObject());
     return;
   }
