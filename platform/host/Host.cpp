@@ -188,6 +188,7 @@ void Host::Boot() {
     m_player.LoadRecorded(m_replay->steps(), m_actions, m_run.script.string());
   else if (!m_run.script.empty())
     m_player.Load(m_run.script, m_actions);
+  m_modulesStarted = true;
   onBoot.Invoke();
   if (m_recording)
     m_player.onStepRun = [this](const json& step) {
@@ -264,6 +265,8 @@ int Host::Run(int argc, const char* const* argv) {
     Boot();
   } catch (const std::exception& e) {
     std::cerr << "nubra: cannot start: " << e.what() << "\n";
+    // A module that refuses the designer data stops the boot after others have started.
+    if (m_modulesStarted) Shutdown();
     return 2;
   }
 

@@ -101,7 +101,8 @@ class Host {
   std::vector<std::pair<std::string, std::function<nlohmann::json()>>> m_snapshots;
   bool m_paused = false;
   bool m_quitDone = false;
-  int64_t m_frame = 0;  // frames begun so far
+  bool m_modulesStarted = false;  // the boot event has begun: refusals shut them down
+  int64_t m_frame = 0;            // frames begun so far
   int m_generatedInput = 0;
   std::unique_ptr<Recording> m_recording;
   std::unique_ptr<Recording> m_replay;
