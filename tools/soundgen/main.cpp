@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tools/soundgen/WavFile.h"
 
 namespace {
 
@@ -64,24 +65,7 @@ bool Write(const std::filesystem::path& file, std::vector<double> s, int rate, d
     pcm[i] = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32000));
   }
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream wav(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
-  uint32_t bytes = uint32_t(pcm.size() * 2);
-  wav.write("RIFF", 4);
-  u32(36 + bytes);
-  wav.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(uint32_t(rate));
-  u32(uint32_t(rate * 2));
-  u16(2);
-  u16(16);
-  wav.write("data", 4);
-  u32(bytes);
-  wav.write(reinterpret_cast<const char*>(pcm.data()), bytes);
-  return bool(wav);
+  return Sound::WriteMonoWav16(file, pcm, rate);
 }
 
 std::vector<double> Render(double seconds, int rate, const std::function<double(double, size_t)>& f) {

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "tools/soundgen/WavFile.h"
 #include "tools/uiart/Paint.h"
 #include "tools/uiart/SpriteSheet.h"
 
@@ -219,23 +219,7 @@ int main(int argc, char** argv) {
     float attack = std::min(1.0f, float(i) / 40.0f);
     samples[size_t(i)] = int16_t(std::clamp(v * attack, -1.0f, 1.0f) * 30000);
   }
-  std::ofstream wav(data / "ui" / "sounds" / "click.wav", std::ios::binary);
-  auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
-  uint32_t bytes = uint32_t(n * 2);
-  wav.write("RIFF", 4);
-  u32(36 + bytes);
-  wav.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  wav.write("data", 4);
-  u32(bytes);
-  wav.write(reinterpret_cast<const char*>(samples.data()), bytes);
+  if (!Sound::WriteMonoWav16(data / "ui" / "sounds" / "click.wav", samples, rate)) return 1;
   std::printf("wrote %zu sprites and the click sound under %s\n", entries.size(), (data / "ui").string().c_str());
   return 0;
 }
