@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace Testing {
 
@@ -21,9 +25,9 @@ struct Picture {
   std::vector<uint8_t> px;
 
   // False when the file is missing or not an image.
-  bool Load(const std::string& file) {
+  bool Load(const std::filesystem::path& file) {
     int comp = 0;
-    unsigned char* d = stbi_load(file.c_str(), &w, &h, &comp, 4);
+    unsigned char* d = stbi_load(file.string().c_str(), &w, &h, &comp, 4);
     if (!d) return false;
     px.assign(d, d + size_t(w) * size_t(h) * 4);
     stbi_image_free(d);

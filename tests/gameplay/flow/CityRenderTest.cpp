@@ -8,38 +8,14 @@
 #include <sstream>
 
 #include "tests/gameplay/flow/CityRun.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/support/Picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using CityTesting::json;
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  bool Load(const fs::path& file) {
-    int comp = 0;
-    unsigned char* d = stbi_load(file.string().c_str(), &w, &h, &comp, 4);
-    if (!d) return false;
-    px.assign(d, d + size_t(w) * size_t(h) * 4);
-    stbi_image_free(d);
-    return true;
-  }
-  template <class F>
-  double Share(double x0, double y0, double x1, double y1, F pred) const {
-    int n = 0, hit = 0;
-    for (int y = int(y0 * h); y < int(y1 * h); ++y)
-      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++n) hit += pred(&px[size_t((y * w + x) * 4)]) ? 1 : 0;
-    return n ? double(hit) / n : 0.0;
-  }
-};
+using Image = Testing::Picture;
 
 bool Asphalt(const uint8_t* p) {
   int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});

@@ -11,43 +11,12 @@
 #include "platform/render/GLContext.h"
 #include "platform/render/RenderModule.h"
 #include "tests/support/HostRun.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/support/Picture.h"
 
 namespace Platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Image {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[size_t((y * w + x) * 4)]; }
-  // Share of pixels in the box (fractions of the image) that satisfy `pred`.
-  template <class F>
-  double Share(double x0, double y0, double x1, double y1, F pred) const {
-    int n = 0, hit = 0;
-    for (int y = int(y0 * h); y < int(y1 * h); ++y)
-      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++n) hit += pred(at(x, y)) ? 1 : 0;
-    return n ? double(hit) / n : 0.0;
-  }
-};
-
-Image Load(const fs::path& p) {
-  Image img;
-  int comp = 0;
-  unsigned char* d = stbi_load(p.string().c_str(), &img.w, &img.h, &comp, 4);
-  if (d) {
-    img.px.assign(d, d + size_t(img.w) * size_t(img.h) * 4);
-    stbi_image_free(d);
-  }
-  return img;
-}
 
 class ScreenshotTest : public ::testing::Test {
  protected:
@@ -85,7 +54,8 @@ TEST_F(ScreenshotTest, TheTestSceneRendersHeadlessWithTheCarAtTheCentreSkyAboveG
                  (dir / "last.png").string()}),
             0);
   for (const char* name : {"early.png", "last.png"}) {
-    Image img = Load(dir / name);
+    Testing::Picture img;
+    ASSERT_TRUE(img.Load(dir / name)) << name;
     ASSERT_EQ(img.w, 720) << name;
     ASSERT_EQ(img.h, 1280) << name;
     // Not blank: many distinct colours.
