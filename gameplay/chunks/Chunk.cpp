@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/ApplicationManager.h"
+#include "gameplay/chunks/ChunkPlacement.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
 #include "gameplay/roads/WaypointManager.h"
@@ -80,14 +81,6 @@ void Chunk::DropLaidObjects() {
 void Chunk::PrepareReuse() {
   if (WaypointManager* m = waypointManager()) m->ResetForPlacement();
   sceneObject().AddComponent<ChunkPlacement>();
-}
-
-void ChunkPlacement::OnStart() {
-  const auto& components = sceneObject().components();
-  for (size_t i = 0; i < components.size(); ++i)
-    if (auto* layer = dynamic_cast<ChunkLayer*>(components[i].get()); layer && !components[i]->isDestroying())
-      layer->LayChunk();
-  Destroy(this);
 }
 
 }  // namespace Nubra

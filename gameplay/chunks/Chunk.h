@@ -66,13 +66,6 @@ class Chunk : public Platform::Component, public ChunkLayer {
   std::vector<const Platform::SceneObject*> m_builtSorted;
 };
 
-// Lays a reused chunk's layers at its start step, in the order of the root's components,
-// then goes.
-class ChunkPlacement : public Platform::Component {
- public:
-  void OnStart() override;
-};
-
 // One entry of a level's chunk table.
 struct ChunkProba {
   std::string chunk;  // template id
