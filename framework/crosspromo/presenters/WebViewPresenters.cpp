@@ -137,7 +137,9 @@ Task<Unit> Interstitial::Show() {
   std::string content = DisplayContentFor(m_localContentAssetUrl);
   Log::Info(VANTOR_SITE(kInterstitialLog), std::string("[CP] Show ") + KindName() + " with id " + m_identifier +
                                                ".\nHost asset " + m_localHostAssetUrl + "\nContents:" + content);
-  JavaBridge::CallStatic(ShowCallClass(), ShowCallMethod(), {m_identifier, m_localHostAssetUrl, content});
+  std::vector<Platform::JavaValue> args{m_identifier, m_localHostAssetUrl, content};
+  for (Platform::JavaValue& extra : ExtraShowArguments()) args.push_back(std::move(extra));
+  JavaBridge::CallStatic(ShowCallClass(), ShowCallMethod(), std::move(args));
   return Task<Unit>::FromResult({});
 }
 
@@ -172,19 +174,7 @@ void Interstitial::OnAdExecuted(bool success) {
 
 const char* Rewarded::ShowCallClass() const { return WebViewAds::RewardedClass; }
 
-Task<Unit> Rewarded::Show() {
-  try {
-    CanBeUsed();
-  } catch (...) {
-    return Task<Unit>::FromException(std::current_exception());
-  }
-  std::string content = DisplayContentFor(m_localContentAssetUrl);
-  Log::Info(VANTOR_SITE(kInterstitialLog), "[CP] Show rewarded with id " + m_identifier + ".\nHost asset " +
-                                               m_localHostAssetUrl + "\nContents:" + content);
-  JavaBridge::CallStatic(WebViewAds::RewardedClass, "ShowRewarded",
-                         {m_identifier, m_localHostAssetUrl, content, RewardedAndroidListner::Create()});
-  return Task<Unit>::FromResult({});
-}
+std::vector<Platform::JavaValue> Rewarded::ExtraShowArguments() const { return {RewardedAndroidListner::Create()}; }
 
 void Rewarded::HideWithResult(bool grantReward) {
   m_isDestroyed = true;

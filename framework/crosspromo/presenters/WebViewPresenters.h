@@ -4,8 +4,10 @@
 // to a static Java call; the result of showing comes back later as the executed event.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/crosspromo/presenters/IAd.h"
+#include "platform/bridge/JavaBridge.h"
 
 namespace Vantor::CrossPromo {
 
@@ -60,6 +62,8 @@ class Interstitial : public IAd, public std::enable_shared_from_this<Interstitia
   virtual const char* ShowCallClass() const;
   virtual const char* ShowCallMethod() const { return "ShowInterstitial"; }
   virtual const char* KindName() const { return "interstitial"; }
+  // What the show call passes after the identifier, the host page and the contents.
+  virtual std::vector<Platform::JavaValue> ExtraShowArguments() const { return {}; }
   virtual void ForgetInController();
   bool m_isDestroyed = false;
   bool m_impressionTracked = false;
@@ -71,7 +75,6 @@ class Rewarded : public Interstitial {
  public:
   using Interstitial::Interstitial;
 
-  Task<Unit> Show() override;
   AdUnit PresentedUnit() const override { return AdUnit::Rewarded; }
   // IAd's Hide ends the ad without a reward.
   void Hide() override { HideWithResult(false); }
@@ -85,6 +88,8 @@ class Rewarded : public Interstitial {
   const char* ShowCallClass() const override;
   const char* ShowCallMethod() const override { return "ShowRewarded"; }
   const char* KindName() const override { return "rewarded"; }
+  // The listener that hears the native rewarded events.
+  std::vector<Platform::JavaValue> ExtraShowArguments() const override;
   void ForgetInController() override;
 
  private:
