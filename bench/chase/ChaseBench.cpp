@@ -174,9 +174,10 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   Chase chase;
   const bool withCrowd = state.range(0) != 0;
   if (!withCrowd && chase.crowd) chase.crowd->sceneObject().SetActive(false);
-  // A minute of play first: every police car has been re-placed and has worn the models of
-  // the threat once, so what follows is the steady frame.
-  chase.Step(60 * 60);
+  // Two minutes of play first: every police car has been re-placed and has worn the models
+  // of the threat once (after one minute a car could still be building its first of a
+  // model), so what follows is the steady frame.
+  chase.Step(120 * 60);
   size_t before = Bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
