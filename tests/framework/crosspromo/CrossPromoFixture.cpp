@@ -19,6 +19,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/runtime/Console.h"
 #include "platform/webview/WebViewAds.h"
+#include "tests/support/Transfers.h"
 
 namespace CrossPromoTests {
 
@@ -81,13 +82,7 @@ void Fixture::SetUp() {
 
 void Fixture::TearDown() {
   server->ReleaseStalls();
-  // Work still in flight ends first: a cancelled impression may try again, which the next
-  // round cancels, so nothing waits on a transfer that will never report.
-  for (int round = 0; round < 10; ++round) {
-    Platform::HttpClient::Default().Shutdown();
-    ThreadUtility::InvokeAwaitingCallbacks();
-    if (Platform::HttpClient::Default().activeTransfers() == 0) break;
-  }
+  Testing::EndTransfers();
   Core::Reset();
   Platform::JavaBridge::Reset();
   Platform::WebViewAds::Reset();

@@ -17,6 +17,7 @@
 #include "platform/packages/UrlOpener.h"
 #include "platform/runtime/Console.h"
 #include "platform/sdks/mediation/MediationNetwork.h"
+#include "tests/support/Transfers.h"
 
 namespace Mireo::VidavIzudid::Test {
 
@@ -52,11 +53,7 @@ AdsTest::AdsTest() {
 AdsTest::~AdsTest() {
   m_facade.clear();
   server->ReleaseStalls();
-  for (int round = 0; round < 10; ++round) {
-    Platform::HttpClient::Default().Shutdown();
-    ThreadUtility::InvokeAwaitingCallbacks();
-    if (Platform::HttpClient::Default().activeTransfers() == 0) break;
-  }
+  Testing::EndTransfers();
   if (QZSDK* sdk = QZSDK::wasDestroyed ? nullptr : QZSDK::Instance()) Platform::Destroy(&sdk->sceneObject());
   Step();
   Core::Reset();
