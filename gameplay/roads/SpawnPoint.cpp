@@ -1,6 +1,7 @@
 #include "gameplay/roads/SpawnPoint.h"
 
 #include "gameplay/flow/GameManager.h"
+#include "gameplay/roads/ViewFrustum.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
@@ -30,7 +31,7 @@ bool SpawnPoint::IsVisible() const {
 
 bool SpawnPoint::IsVisibleFrom(const Camera& camera) const {
   const Vector3 p = transform().position();
-  for (const Plane& plane : camera.CalculateFrustumPlanes()) {
+  for (const Plane& plane : world().Subsystem<ViewFrustum>().PlanesOf(camera)) {
     if (plane.GetDistanceToPoint(p) >= 0.0f) continue;
     // Behind this plane: visible only when a part of the mesh reaches in front of it.
     for (const Vector3& v : m_vertices)

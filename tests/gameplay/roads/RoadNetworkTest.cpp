@@ -252,6 +252,13 @@ TEST_F(CarPoolTest, ASpawnPointIsVisibleWhenItOrAPartOfItsMeshIsInsideTheView) {
   EXPECT_TRUE(marked->IsVisibleFrom(*cam));
   o->transform().SetPosition({0, 0, -20});
   EXPECT_FALSE(marked->IsVisibleFrom(*cam));
+  // The view follows the camera at once, within the same frame: turned round, then narrowed.
+  camObject->transform().SetRotation(Quaternion::Euler(0, 180, 0));
+  EXPECT_TRUE(marked->IsVisibleFrom(*cam));
+  bare->transform().SetPosition({0, 4, -10});
+  EXPECT_TRUE(bare->IsVisibleFrom(*cam));
+  cam->SetFieldOfView(30);
+  EXPECT_FALSE(bare->IsVisibleFrom(*cam)) << "outside the narrower view";
 }
 
 }  // namespace
