@@ -16,7 +16,9 @@ TEST(ChaseRun, A150SecondLevelKillsPaysCountsAndFillsTheCrowdAndThePoolsOnce) {
   Testing::ScratchFolder dir("chase-run");
   // The autopilot presses start (about 3 s in) and drives: the car is solid, so a blind
   // steering would end against a wall.
-  json script = json::array();
+  // Armour enough that the police do not end the level before the 150 s are up (a level
+  // lasts one to three minutes by the designer data).
+  json script = json::array({{{"at", 1}, {"do", "upgrade_level"}, {"type", "Armour"}, {"level", 90}}});
   for (int t : {122, 126, 149}) script.push_back({{"at", t}, {"do", "snapshot"}, {"label", "t" + std::to_string(t)}});
   auto r = CityTesting::RunGame(dir, "run", script, "--autopilot --seconds 150 --fixed-dt 0.0333333");
   ASSERT_EQ(r.exitCode, 0);

@@ -151,8 +151,9 @@ TEST(GameFlowRun, ThreatRisesWithKillsAndTheDebugCameraCyclesThroughItsOffsets) 
   ASSERT_EQ(r.exitCode, 0);
   std::vector<int> at;
   for (const json& e : r.OfType("threat")) at.push_back(e["peopleKilled"]);
-  EXPECT_EQ(at, (std::vector<int>{10, 20}));
-  EXPECT_EQ(r.Snapshot("two")["level"]["threatLevel"], 2);
+  // Every 6 kills, the first at 6 (data/app/config.json).
+  EXPECT_EQ(at, (std::vector<int>{6, 12, 18, 24}));
+  EXPECT_EQ(r.Snapshot("two")["level"]["threatLevel"], 4);
   // Three debug offsets: two steps, then the close camera, then back to the first offset.
   auto cam = [&](const char* label) {
     json l = r.Snapshot(label)["level"];
