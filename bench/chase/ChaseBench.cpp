@@ -164,10 +164,35 @@ struct BulletScene {
   ~BulletScene() {
     for (auto& o : objects) world.removeRigidBody(o.get());
   }
+  // Each body is pushed along its own axis, the push turning round every two seconds
+  // (the first turn after one), so it runs back and forth over 15 m at up to 15 m/s like a
+  // car in the streets, and stays on the ground and in contact with it for the whole window.
+  // A push that never turned ran the bodies off the ground within 300 steps, and Bullet
+  // then stepped free-falling boxes that touch nothing.
   void Step() {
-    for (btRigidBody* b : moving) b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, 1500));
+    constexpr int kTurn = 120;
+    const float push = ((step + kTurn / 2) / kTurn) % 2 == 0 ? 1500.0f : -1500.0f;
+    ++step;
+    for (btRigidBody* b : moving) b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, push));
     world.stepSimulation(kDt, 0, kDt);
   }
+  // The pushed bodies still resting on the ground (their centre within a metre of it).
+  int OnGround() const {
+    int n = 0;
+    for (const btRigidBody* b : moving) {
+      const float y = b->getWorldTransform().getOrigin().y();
+      n += y > 0 && y < 1 ? 1 : 0;
+    }
+    return n;
+  }
+  // Pairs of bodies in contact at the end of the window.
+  int Touching() {
+    int n = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+      n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    return n;
+  }
+  int step = 0;
 };
 
 void BM_ChaseLevelFrame(benchmark::State& state) {
@@ -206,6 +231,8 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   const double frameMs = Ms(start) / steps;
   state.counters["frameMs"] = frameMs;
   state.counters["bulletMs"] = bulletMs;
+  state.counters["bulletOnGround"] = bullet.OnGround();
+  state.counters["bulletTouching"] = bullet.Touching();
   state.counters["ratioToBullet"] = bulletMs > 0 ? frameMs / bulletMs : 0.0;
 }
 BENCHMARK(BM_ChaseLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
