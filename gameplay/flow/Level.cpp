@@ -97,10 +97,14 @@ void Level::OnPeopleDie() {
 }
 
 // The money pickup's amount is paid like any other, so the HUD's counter and its flying
-// bill show it too (the counter would otherwise show less than the level pays).
+// bill show it too (the counter would otherwise show less than the level pays). It is a
+// pickup grabbed on the street, so it counts with the grabs: the win summary's rows then
+// add up to the level's total.
 void Level::OnSoftCurrencyCollected() {
   const int amount = ApplicationManager::config().meta.softGainPerCollectible;
   softCurrencyCollected += amount;
+  softCurrencyCollectedGrab += amount;
+  ++grabs;
   SphereCarController* car = player.get();
   onCurrencyUpdate.Invoke(amount);
   onMoneyEarned.Invoke(amount, car ? car->position() : transform().position());

@@ -51,7 +51,7 @@ class Level : public Platform::Component {
   int softCurrencyCollectedKill = 0;
   int softCurrencyCollectedCar = 0;
   int softCurrencyCollectedGrab = 0;
-  int softCurrencyCollected = 0;
+  int softCurrencyCollected = 0;  // always the sum of the three sources above
   int keyCollected = 0;
   bool keysBanked = false;  // the keys found here reached the saved keys
   int peopleKilled = 0;

@@ -227,6 +227,11 @@ json PanelsSnapshot(World& world) {
     json win = {{"collected", w->collectedCurrency()}, {"videoPending", w->videoPending()}, {"paid", w->paid()}};
     if (RewardGaugeMultiplier* n = w->m_RVMultiplierManager.get(); n && n->isActiveAndEnabled())
       win["needle"] = {{"ratio", n->currentRatio()}, {"multiplier", n->currentMultiplier}, {"looping", n->isLooping()}};
+    if (WinSummary* m = w->m_summary ? w->m_summary->GetComponent<WinSummary>() : nullptr)
+      win["summary"] = {{"kills", label(m->m_killsText)}, {"killsMoney", label(m->m_killsMoneyText)},
+                        {"cars", label(m->m_carText)},    {"carsMoney", label(m->m_carMoneyText)},
+                        {"grabs", label(m->m_grabText)},  {"grabsMoney", label(m->m_grabMoneyText)},
+                        {"total", label(m->m_totalText)}, {"done", m->done()}};
     s["win"] = win;
   }
   if (LosePopup* l = world.FindObjectOfType<LosePopup>(); l && l->isActiveAndEnabled())

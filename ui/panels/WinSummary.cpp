@@ -33,18 +33,26 @@ void WinSummary::ResetValues() {
     if (Text* text = t->get()) text->SetText("$0");
 }
 
+// The count runs as a share of the row so money paid with no count behind it (a rescue
+// pays as a car) still shows, and the last step writes the exact figures whatever the easing
+// left: the rows must add up to the total below them.
 void WinSummary::SetValues(Text* counter, Text* money, int max, int moneyCollected, std::function<void()> onDone) {
   Ref<Text> c = counter, m = money;
-  float duration = CountDuration(moneyCollected);
-  m_tweener = Tweens::Value<float>(
-                  0.0f, float(max), duration,
-                  [c, m, max, moneyCollected](float v) {
-                    GameSounds::PlayCountTick();
-                    if (c) c->SetText(std::to_string(int(v)));
-                    if (m) m->SetText("$" + std::to_string(max <= 0 ? 0 : int(float(moneyCollected) * v / float(max))));
-                  })
+  auto show = [c, m, max, moneyCollected](float share) {
+    if (c) c->SetText(std::to_string(int(float(std::max(0, max)) * share)));
+    if (m) m->SetText("$" + std::to_string(int(float(moneyCollected) * share)));
+  };
+  m_tweener = Tweens::Value<float>(0.0f, 1.0f, CountDuration(moneyCollected),
+                                   [show](float share) {
+                                     GameSounds::PlayCountTick();
+                                     show(share);
+                                   })
                   .SetLink(*this)
-                  .OnComplete(std::move(onDone));
+                  .OnComplete([c, m, max, moneyCollected, onDone = std::move(onDone)] {
+                    if (c) c->SetText(std::to_string(std::max(0, max)));
+                    if (m) m->SetText("$" + std::to_string(moneyCollected));
+                    if (onDone) onDone();
+                  });
 }
 
 void WinSummary::Play() {
@@ -64,7 +72,8 @@ void WinSummary::Play() {
                                              if (t) t->SetText("$" + std::to_string(int(v)));
                                            })
                           .SetLink(*self)
-                          .OnComplete([self] {
+                          .OnComplete([self, t, sum] {
+                            if (t) t->SetText("$" + std::to_string(sum));
                             if (self) self->m_done = true;
                           });
   };

@@ -18,6 +18,7 @@
 #include "ui/panels/LosePopup.h"
 #include "ui/panels/RewardGaugeMultiplier.h"
 #include "ui/panels/WinPanel.h"
+#include "ui/panels/WinSummary.h"
 
 namespace Nubra::Test {
 namespace {
@@ -326,6 +327,28 @@ TEST_F(PanelsFlowTest, TheWinSummaryWaitsForTheItemPopupTheWinPanelOpened) {
   StepSeconds(2.0);
   EXPECT_FALSE(item->sceneObject().activeSelf());
   EXPECT_TRUE(win->m_summary->IsVisible()) << "the summary once that popup closed";
+}
+
+// A row ends on its exact figures, and money paid with no count behind it (a rescue pays
+// as a car, with no car destroyed) still shows: otherwise the rows fall short of the total.
+TEST_F(PanelsFlowTest, ASummaryRowEndsOnItsMoneyEvenWithNoCount) {
+  Scene();
+  SceneObject* o = Child("Rows", &root->transform());
+  auto* summary = o->AddComponent<WinSummary>();
+  summary->m_carText = Child("Count", &o->transform())->AddComponent<Text>();
+  summary->m_carMoneyText = Child("Money", &o->transform())->AddComponent<Text>();
+  struct Row {
+    int count, money;
+    const char *countShown, *moneyShown;
+  };
+  for (Row r : {Row{0, 7, "0", "$7"}, Row{3, 7, "3", "$7"}, Row{1, 0, "1", "$0"}}) {
+    bool done = false;
+    summary->SetValues(summary->m_carText.get(), summary->m_carMoneyText.get(), r.count, r.money, [&] { done = true; });
+    StepSeconds(2.0);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(summary->m_carText->text(), r.countShown);
+    EXPECT_EQ(summary->m_carMoneyText->text(), r.moneyShown) << r.count << " cars";
+  }
 }
 
 TEST_F(PanelsFlowTest, TheItemGaugeFromThreeQuartersCompletesAndStartsAgainAtZero) {

@@ -292,6 +292,45 @@ TEST(PanelsRun, AThreefoldVideoPayoutAddsThreeTimesTheLevelsMoneyAtOnceAndCounts
   EXPECT_EQ(snaps[1]["panels"]["money"], 3 * level);
 }
 
+// The summary's rows after a level with money from every way it comes: two paid kills, the
+// kill cheat's kills that pay nothing, and the street's cash picked up at the start. The
+// rows add up to the total, and the total is what the payout multiplies.
+TEST(PanelsRun, TheWinSummarysRowsAddUpToItsTotalAndThePayout) {
+  Testing::ScratchFolder dir("panels-summary");
+  json script = json::array(
+      {Step(0.5, "bonus_cards", {{"enabled", false}}), Step(2.0, "click", {{"name", "StartButton"}}),
+       Step(3.5, "kill_pedestrian"), Step(3.8, "kill_pedestrian"), Step(4.0, "kill", {{"count", 18}}),
+       Step(5.0, "damage_player", {{"amount", 1000000}}), Step(10.0, "click", {{"name", "LosePopup_Next"}})});
+  for (int i = 0; i < 10; ++i) script.push_back(Step(14.0 + i * 0.5, "snapshot"));
+  script.push_back(Step(20.0, "click", {{"name", "WinPanel_MultiplyFree"}}));
+  auto events = RunGame(dir, "summary", script, 23);
+  ASSERT_TRUE(StepFailures(events).empty()) << json(StepFailures(events)).dump(1);
+  int cash = 0;
+  for (auto& c : OfType(events, "collectible")) cash += c["object"] == "Cash";
+  ASSERT_GT(cash, 0) << "the drive picks up no cash: the pickup path is not covered";
+  json shown;
+  for (auto& s : OfType(events, "snapshot"))
+    if (s["panels"].contains("win") && s["panels"]["win"].contains("summary") &&
+        s["panels"]["win"]["summary"]["done"] == true)
+      shown = s["panels"]["win"]["summary"];
+  ASSERT_FALSE(shown.is_null()) << "the summary never finished counting";
+  auto dollars = [](const json& label) {
+    std::string t = label.get<std::string>();
+    EXPECT_EQ(t.substr(0, 1), "$") << t;
+    return std::stoi(t.substr(1));
+  };
+  const int total = dollars(shown["total"]);
+  EXPECT_EQ(dollars(shown["killsMoney"]) + dollars(shown["carsMoney"]) + dollars(shown["grabsMoney"]), total)
+      << shown.dump();
+  EXPECT_EQ(dollars(shown["killsMoney"]), 2) << "two paid kills; the cheat's kills pay nothing";
+  EXPECT_EQ(shown["kills"], "20");
+  EXPECT_GE(std::stoi(shown["grabs"].get<std::string>()), cash) << "the cash picked up counts as pickups";
+  auto payouts = OfType(events, "payout");
+  ASSERT_EQ(payouts.size(), 1u);
+  EXPECT_EQ(payouts[0]["base"], total) << "the player is paid what the panel showed";
+  EXPECT_EQ(payouts[0]["total"], total * payouts[0]["multiplier"].get<int>());
+}
+
 using Testing::Picture;
 
 bool Near(const uint8_t* p, int r, int g, int b, int tol = 40) {
