@@ -152,6 +152,11 @@ void LifeHandler::OnCollisionEnter(const Collision& c) {
     TakeDamage(ownSpeed < theirSpeed ? s.damageTakenOnCarHighVel : s.damageTakenOnCarLowVel, true);
   } else if (other == CarKind::Player && kind() != CarKind::Player) {
     TakeDamage(s.carDamage, true);
+    if (EventsFile::IsOpen()) {
+      const Vector3 at = transform().position();
+      EventsFile::Write("car_rammed",
+                        {{"kind", sceneObject().tag()}, {"life", m_currentLife}, {"x", at.x}, {"z", at.z}});
+    }
   }
 }
 

@@ -279,7 +279,9 @@ def build_chunk(layout, palette_spec):
     spawns = []
     spawn_defs = [("Spawn N", (-18, LANE), "Gate N", "BasicCar"), ("Spawn E", (LANE, 18), "Gate E", "BasicCar"),
                   ("Spawn S", (18, -LANE), "Gate S", "BasicCar"), ("Spawn W", (-LANE, -18), "Gate W", "BasicCar"),
-                  ("Spawn N2", (18, LANE), "Corner NE", "BasicCar"), ("Spawn S2", (-18, -LANE), "Corner SW", "BasicCar"),
+                  # The second car of the north and south lanes starts upstream of the gate,
+                  # behind a car entering that lane at the gate (where the player starts).
+                  ("Spawn N2", (-32, LANE), "Gate N", "BasicCar"), ("Spawn S2", (32, -LANE), "Gate S", "BasicCar"),
                   ("Police Spawn", (LANE, -18), "Corner SE", "PoliceCar"),
                   # A police point on every edge: wherever the player drives, some lie near it
                   # and out of the camera's view.
@@ -411,13 +413,20 @@ LEVELS = [
 ]
 
 
+# Where the player starts: on the boulevard south of the start chunk, facing east. Each
+# chunk's traffic circles its own lanes clockwise, so the boulevard's northern lane (the
+# start chunk's) runs west and its southern lane (the next chunk's) runs east: the player
+# starts in the eastbound lane, with the traffic, not facing the cars coming the other way.
+START_Z = -(S - LANE)
+
+
 def level(index, kills, table, blocus, fixed):
     city = {"name": "City", "components": [{"type": "ChunkManager", "m_chuckCountInRadius": 1, "m_chunkSize": S}],
             "children": []}
     if fixed:
         city["children"].append({"template": "city/" + fixed + "_fixed", "name": "Start " + fixed.title()})
     cams = [
-        {"name": "Start Camera", "position": [-14, 4.5, -LANE], "rotation": [10, 90, 0],
+        {"name": "Start Camera", "position": [-14, 4.5, START_Z], "rotation": [10, 90, 0],
          "components": [{"type": "VirtualCamera", "m_priority": 0, "m_fieldOfView": 55}]},
         {"name": "Follow Camera", "components": [{"type": "VirtualCamera", "m_priority": 0, "m_fieldOfView": 60},
                                                  {"type": "TPSCamFollower", "m_targetTag": "Player"}]},
@@ -438,7 +447,7 @@ def level(index, kills, table, blocus, fixed):
              "possibleChunkArray": [{"chunk": "city/" + k, "proba": v} for k, v in table.items()]},
         ],
         "children": [city,
-                     {"template": "gameplay/player_car", "name": "PlayerCar", "position": [0, 0.6, -LANE + 0.0],
+                     {"template": "gameplay/player_car", "name": "PlayerCar", "position": [0, 0.6, START_Z],
                       "rotation": [0, 90, 0]},
                      {"name": "Traffic", "components": [{"type": "NpcCarManager", "m_originalCar": "city/traffic_car",
                                                          "m_availableCarFromPool": 9, "m_maxCarDistance": 70}]},

@@ -61,6 +61,46 @@ TEST(CityRun, DrivingAcrossFiveCellsStreamsTheChunksAndTheCarNeverFallsThrough) 
   EXPECT_FALSE(r.OfType("car_spawned").empty());
 }
 
+// The first seconds of a level with the player driving straight on: the traffic placed
+// around the start before play meets the car nowhere (the start lane used to face the cars
+// coming the other way, and the one spawned just ahead rammed the player a second in; a
+// car spawned ahead in the lane itself was caught up with two seconds in).
+TEST(CityRun, AtTheStartThePlayerDrivingStraightMeetsNoTraffic) {
+  Testing::ScratchFolder dir("city-start");
+  struct Case {
+    const char* name;
+    int level;  // -1: the level loaded at boot
+  };
+  for (const Case c : {Case{"booted", -1}, Case{"random", 1}, Case{"park", 6}}) {
+    for (int seed : {1, 4, 5}) {
+      const std::string name = std::string(c.name) + std::to_string(seed);
+      const double start = c.level < 0 ? 2.0 : 4.0;
+      json script = json::array();
+      if (c.level >= 0) script.push_back({{"at", 1.5}, {"do", "load_level"}, {"index", c.level}});
+      script.push_back({{"at", start - 0.05}, {"do", "snapshot"}, {"label", "start"}});
+      script.push_back({{"at", start}, {"do", "start_game"}});
+      script.push_back({{"at", start + 4.0}, {"do", "snapshot"}, {"label", "end"}});
+      auto r =
+          RunGame(dir, name, script, "--seconds " + std::to_string(start + 4.1) + " --seed " + std::to_string(seed));
+      ASSERT_EQ(r.exitCode, 0) << name;
+      const json from = r.Snapshot("start")["drive"]["car"];
+      const json to = r.Snapshot("end")["drive"]["car"];
+      ASSERT_TRUE(from.is_array() && to.is_array()) << name;
+      int near = 0;
+      for (const json& e : r.OfType("car_spawned"))
+        if (e["pool"] == "Traffic" && e["time"].get<double>() < start &&
+            std::hypot(e["x"].get<double>() - from[0].get<double>(), e["z"].get<double>() - from[2].get<double>()) < 40)
+          ++near;
+      EXPECT_GT(near, 0) << name << ": no traffic placed near the start, nothing to meet";
+      // Police cars come for the player; traffic should not be met.
+      for (const json& e : r.OfType("car_rammed"))
+        if (e["kind"] == "NpcCar") ADD_FAILURE() << name << ": " << e.dump();
+      EXPECT_GT(to[0].get<double>() - from[0].get<double>(), 30.0) << name << ": the car drove on";
+      EXPECT_NEAR(to[2].get<double>(), from[2].get<double>(), 1.5) << name << ": straight on";
+    }
+  }
+}
+
 TEST(CityRun, ASecondRunReadsEveryNavigationTileFromTheCacheAndBakesNone) {
   Testing::ScratchFolder dir("city-cache");
   json script = json::parse(R"([

@@ -293,13 +293,14 @@ TEST(PanelsRun, AThreefoldVideoPayoutAddsThreeTimesTheLevelsMoneyAtOnceAndCounts
 }
 
 // The summary's rows after a level with money from every way it comes: two paid kills, the
-// kill cheat's kills that pay nothing, and the street's cash picked up at the start. The
+// kill cheat's kills that pay nothing, and cash picked up on the street. The
 // rows add up to the total, and the total is what the payout multiplies.
 TEST(PanelsRun, TheWinSummarysRowsAddUpToItsTotalAndThePayout) {
   Testing::ScratchFolder dir("panels-summary");
   json script = json::array(
       {Step(0.5, "bonus_cards", {{"enabled", false}}), Step(2.0, "click", {{"name", "StartButton"}}),
-       Step(3.5, "kill_pedestrian"), Step(3.8, "kill_pedestrian"), Step(4.0, "kill", {{"count", 18}}),
+       Step(2.1, "pickup", {{"kind", "cash"}, {"ahead", 12}}), Step(3.5, "kill_pedestrian"),
+       Step(3.8, "kill_pedestrian"), Step(4.0, "kill", {{"count", 18}}),
        Step(5.0, "damage_player", {{"amount", 1000000}}), Step(10.0, "click", {{"name", "LosePopup_Next"}})});
   for (int i = 0; i < 10; ++i) script.push_back(Step(14.0 + i * 0.5, "snapshot"));
   script.push_back(Step(20.0, "click", {{"name", "WinPanel_MultiplyFree"}}));
