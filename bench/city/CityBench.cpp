@@ -2,9 +2,12 @@
 // cities) against baking the tiles that enter, heap allocations of the steady frames
 // between crossings, and the draw calls of the whole loaded city from the play camera.
 // The crossing also reports the frame after it (the entering chunks' road blocks and
-// pickups are laid there) and the chunks kept hidden for reuse.
+// pickups are laid there) and the chunks kept hidden for reuse. The goal reads the mean
+// crossing; its median and slowest show how far a few slow crossings move it (a chunk
+// built anew because none of its template was parked, or the machine's load).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -112,6 +115,8 @@ void BM_CellCrossing(benchmark::State& state) {
   City city(int(state.range(0)));
   double crossingMs = 0, nextMs = 0;
   int64_t crossings = 0;
+  std::vector<double> each;
+  each.reserve(size_t(state.max_iterations));
   for (auto _ : state) {
     auto start = Clock::now();
     city.Cross();
@@ -119,6 +124,7 @@ void BM_CellCrossing(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     crossingMs += ms;
     ++crossings;
+    each.push_back(ms);
     // The entering chunks start in the next frame; taken pickups finish in the ones after.
     state.PauseTiming();
     auto t1 = Clock::now();
@@ -130,6 +136,12 @@ void BM_CellCrossing(benchmark::State& state) {
   double bake = BakeEnteringMs(city);
   double mean = crossings ? crossingMs / double(crossings) : 0.0;
   state.counters["crossingMs"] = mean;
+  if (!each.empty()) {
+    auto mid = each.begin() + std::ptrdiff_t(each.size() / 2);
+    std::nth_element(each.begin(), mid, each.end());
+    state.counters["crossingMedianMs"] = *mid;
+    state.counters["crossingMaxMs"] = *std::max_element(each.begin(), each.end());
+  }
   state.counters["bakeEnteringMs"] = bake;
   state.counters["crossingPerBake%"] = bake > 0 ? 100.0 * mean / bake : 0.0;
   state.counters["nextFrameMs"] = crossings ? nextMs / double(crossings) : 0.0;
