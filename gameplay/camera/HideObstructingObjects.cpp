@@ -15,13 +15,15 @@ using namespace Platform;
 
 namespace {
 
-// Switches off the live renderers of `object` and its children, noting them in `out`.
+// Takes the drawn renderers of `object` and its children out of the drawing, noting them in
+// `out`. They stay enabled: a building's static geometry keeps its place in the merged
+// batches, so hiding it and showing it again costs a few indices, not a new merge.
 void SwitchOff(SceneObject& object, std::vector<Ref<MeshRenderer>>& out) {
   std::vector<MeshRenderer*> renderers;
   object.GetComponentsInChildren<MeshRenderer>(renderers);
   for (MeshRenderer* r : renderers)
-    if (r->enabled()) {
-      r->SetEnabled(false);
+    if (r->enabled() && !r->forceRenderingOff()) {
+      r->SetForceRenderingOff(true);
       out.push_back(r);
     }
 }
@@ -106,7 +108,7 @@ void HideObstructingObjects::Obstruct(Collider& collider) {
 
 void HideObstructingObjects::ShowAgain(Obstruction& o) {
   for (auto& r : o.renderers)
-    if (r) r->SetEnabled(true);
+    if (r) r->SetForceRenderingOff(false);
   o.renderers.clear();
 }
 

@@ -85,6 +85,15 @@ struct StaticBatch {
   int layer = 0;
 };
 
+// Where one static renderer's triangles lie in its batch, so it can leave the drawing and
+// come back by rewriting its own indices (degenerate while hidden) instead of a new merge.
+struct StaticSlice {
+  MeshRenderer* renderer = nullptr;
+  size_t batch = 0;
+  uint32_t first = 0, base = 0;
+  bool hidden = false;
+};
+
 struct FxVertex {
   Vector3 position;
   Vector2 uv;
@@ -165,6 +174,7 @@ class GLRenderer final : public Renderer {
   const Tex& Texture(const std::string& name);
   GpuMesh& MeshFor(const Mesh& mesh);
   void RebuildStatic();
+  void ApplyStaticHidden();
   void EnsureTarget(Target& t, int w, int h, bool withDepth);
   // `intoTexture`: the image is stored top row first, as textures of the 2D layer are.
   void DrawCamera(World& world, Camera& cam, int width, int height, bool intoTexture = false);
@@ -185,7 +195,9 @@ class GLRenderer final : public Renderer {
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
   std::unordered_map<std::string, Tex> m_textures;
   std::vector<StaticBatch> m_batches;
+  std::vector<StaticSlice> m_slices;
   uint64_t m_staticVersion = 0;
+  uint64_t m_staticHiddenVersion = 0;
   Target m_scene, m_pingA, m_pingB;
   // Cameras that draw into a named texture: their targets, and the textures UI images see.
   std::map<std::string, Target> m_cameraTargets;
@@ -356,10 +368,12 @@ GpuMesh& GLRenderer::MeshFor(const Mesh& mesh) {
 void GLRenderer::RebuildStatic() {
   for (auto& b : m_batches) Free(b.gpu);
   m_batches.clear();
+  m_slices.clear();
   constexpr float kCell = 64.0f;
   struct Build {
     std::vector<BatchVertex> v;
     std::vector<uint32_t> i;
+    std::vector<StaticSlice> slices;
     Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
     bool unlit = false;
   };
@@ -386,7 +400,9 @@ void GLRenderer::RebuildStatic() {
       b.mx = Vector3::Max(b.mx, bv.v.position);
       b.v.push_back(bv);
     }
-    for (uint32_t i : mesh.indices) b.i.push_back(base + i);
+    const bool hidden = r->forceRenderingOff();
+    b.slices.push_back({r, 0, uint32_t(b.i.size()), base, hidden});
+    for (uint32_t i : mesh.indices) b.i.push_back(hidden ? base : base + i);
   }
   for (auto& [key, b] : builds) {
     StaticBatch sb;
@@ -406,9 +422,31 @@ void GLRenderer::RebuildStatic() {
     SetupMeshAttribs(sizeof(BatchVertex), true, offsetof(BatchVertex, color));
     glBindVertexArray(0);
     sb.gpu.count = GLsizei(b.i.size());
+    for (StaticSlice& slice : b.slices) {
+      slice.batch = m_batches.size();
+      m_slices.push_back(slice);
+    }
     m_batches.push_back(std::move(sb));
   }
   m_staticVersion = MeshRenderer::staticVersion();
+  m_staticHiddenVersion = MeshRenderer::staticHiddenVersion();
+}
+
+void GLRenderer::ApplyStaticHidden() {
+  std::vector<uint32_t> indices;
+  for (StaticSlice& slice : m_slices) {
+    const bool hidden = slice.renderer->forceRenderingOff();
+    if (hidden == slice.hidden) continue;
+    slice.hidden = hidden;
+    const Mesh& mesh = *slice.renderer->mesh();
+    indices.assign(mesh.indices.size(), slice.base);
+    if (!hidden)
+      for (size_t k = 0; k < indices.size(); ++k) indices[k] += mesh.indices[k];
+    glBindVertexArray(m_batches[slice.batch].gpu.vao);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(slice.first) * 4, GLsizeiptr(indices.size() * 4), indices.data());
+  }
+  glBindVertexArray(0);
+  m_staticHiddenVersion = MeshRenderer::staticHiddenVersion();
 }
 
 void GLRenderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
@@ -536,6 +574,7 @@ void GLRenderer::DrawCamera(World& world, Camera& cam, int width, int height, bo
   glActiveTexture(GL_TEXTURE0);
 
   if (m_staticVersion != MeshRenderer::staticVersion()) RebuildStatic();
+  if (m_staticHiddenVersion != MeshRenderer::staticHiddenVersion()) ApplyStaticHidden();
   UploadMatrix(m_lit.U("uModel"), Matrix4x4::identity());
   glUniform4f(m_lit.U("uColor"), 1, 1, 1, 1);
   glUniform1f(m_lit.U("uEmission"), 0);

@@ -67,6 +67,12 @@ void MeshRenderer::SetColor(Color c) {
   if (m_static) MarkStaticDirty();
 }
 
+void MeshRenderer::SetForceRenderingOff(bool off) {
+  if (m_forceRenderingOff == off) return;
+  m_forceRenderingOff = off;
+  if (m_static) ++s_staticHiddenVersion;
+}
+
 void MeshRenderer::OnCreate() {
   material();
   mesh();

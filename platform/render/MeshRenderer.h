@@ -41,6 +41,10 @@ class MeshRenderer : public Component {
   // Run-time colour change (the fields are read once, when the material is made).
   void SetColor(Color c);
   MaterialPropertyBlock& propertyBlock() { return m_block; }
+  // Run-time: left out of the drawing while still enabled. A static renderer keeps its place
+  // in the merged batches, so hiding and showing it again merges nothing anew.
+  bool forceRenderingOff() const { return m_forceRenderingOff; }
+  void SetForceRenderingOff(bool off);
 
   void OnCreate() override;
   void OnEnable() override;
@@ -50,6 +54,8 @@ class MeshRenderer : public Component {
   // Bumped whenever a static renderer appears, goes or changes its look.
   static uint64_t staticVersion() { return s_staticVersion; }
   static void MarkStaticDirty() { ++s_staticVersion; }
+  // Bumped whenever a static renderer is taken out of the drawing or put back.
+  static uint64_t staticHiddenVersion() { return s_staticHiddenVersion; }
 
  private:
   static constexpr size_t kUnlisted = size_t(-1);
@@ -60,8 +66,10 @@ class MeshRenderer : public Component {
   std::shared_ptr<const Mesh> m_meshData;
   MaterialPropertyBlock m_block;
   size_t m_listIndex = kUnlisted;  // slot in s_all
+  bool m_forceRenderingOff = false;
   static inline std::vector<MeshRenderer*> s_all;
   static inline uint64_t s_staticVersion = 1;
+  static inline uint64_t s_staticHiddenVersion = 1;
 };
 
 enum class LightType { Directional = 0, Point = 1 };

@@ -52,7 +52,7 @@ std::vector<Camera*> CamerasToDraw(int width, int height) {
 }
 
 bool CameraFilms(const Camera& camera, const MeshRenderer& r) {
-  return r.m_visible && r.isActiveAndEnabled() && camera.Films(r.sceneObject().layer());
+  return r.m_visible && !r.forceRenderingOff() && r.isActiveAndEnabled() && camera.Films(r.sceneObject().layer());
 }
 
 void NullRenderer::RenderFrame(World& world, int width, int height) {

@@ -134,7 +134,8 @@ class CityBuildingHidingTest : public ::testing::Test {
   }
   int ShownBuildingRenderers() const {
     int n = 0;
-    for (MeshRenderer* r : MeshRenderer::all()) n += r->sceneObject().name().starts_with("NE Building") ? 1 : 0;
+    for (MeshRenderer* r : MeshRenderer::all())
+      n += r->sceneObject().name().starts_with("NE Building") && !r->forceRenderingOff() ? 1 : 0;
     return n;
   }
 

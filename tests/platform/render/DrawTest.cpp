@@ -69,6 +69,40 @@ TEST_F(DrawTest, LiveParticlesAreDrawnAsBillboardsInTheirColour) {
   EXPECT_LT(Pixel(2, 2)[0], 20);  // a billboard, not a full-screen fill
 }
 
+// A renderer taken out of the drawing leaves its place and comes back, while the box merged
+// into the same static batch stays drawn; for static ones this merges nothing anew.
+TEST_F(DrawTest, ARendererOutOfTheDrawingLeavesItsPlaceAndComesBack) {
+  for (bool isStatic : {true, false}) {
+    auto box = [&](const char* name, float x, Color c) {
+      SceneObject* o = SceneObject::Create(name);
+      o->transform().SetPosition({x, 0, 6});
+      auto* r = o->AddComponent<MeshRenderer>();
+      r->m_static = isStatic;
+      r->m_material = "Unlit";
+      r->SetColor(c);
+      return r;
+    };
+    MeshRenderer* red = box("Red", -1.2f, Color(1, 0, 0));
+    MeshRenderer* green = box("Green", 1.2f, Color(0, 1, 0));
+    Draw();
+    ASSERT_GT(Pixel(55, 60)[0], 200) << isStatic;
+    ASSERT_GT(Pixel(105, 60)[1], 200) << isStatic;
+    const uint64_t merged = MeshRenderer::staticVersion();
+    red->SetForceRenderingOff(true);
+    Draw();
+    EXPECT_LT(Pixel(55, 60)[0], 20) << isStatic << ": the background shows where it was";
+    EXPECT_GT(Pixel(105, 60)[1], 200) << isStatic << ": its neighbour is still drawn";
+    red->SetForceRenderingOff(false);
+    Draw();
+    EXPECT_GT(Pixel(55, 60)[0], 200) << isStatic << ": back in its place";
+    EXPECT_GT(Pixel(105, 60)[1], 200) << isStatic;
+    EXPECT_EQ(MeshRenderer::staticVersion(), merged) << "hiding merges nothing anew";
+    world.Destroy(&red->sceneObject());
+    world.Destroy(&green->sceneObject());
+    world.Step(0.01f);
+  }
+}
+
 TEST_F(DrawTest, TrailsLieOnTheGroundAlongThePathAndFadeOut) {
   camera->transform().SetPosition({0, 10, 0});
   camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));  // looking straight down, +Z up the screen
