@@ -114,6 +114,7 @@ void Transform::UpdateWorld() const {
     m_worldPosition = m_localPosition;
   }
   m_dirty = false;
+  m_inverseValid = false;
 }
 
 Vector3 Transform::position() const {
@@ -127,6 +128,14 @@ Quaternion Transform::rotation() const {
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
   return m_localToWorld;
+}
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+  UpdateWorld();
+  if (!m_inverseValid) {
+    m_worldToLocal = m_localToWorld.inverse();
+    m_inverseValid = true;
+  }
+  return m_worldToLocal;
 }
 Vector3 Transform::lossyScale() const {
   Vector3 s = m_localScale;

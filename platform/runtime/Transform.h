@@ -65,7 +65,9 @@ class Transform {
   void SetForward(Vector3 dir) { SetRotation(Quaternion::LookRotation(dir)); }
 
   const Matrix4x4& localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  // Inverted once per change of the world pose: setting a child's world position inverts
+  // its parent's matrix, and a parent has many children set every frame.
+  const Matrix4x4& worldToLocalMatrix() const;
 
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const;
@@ -100,6 +102,8 @@ class Transform {
   mutable Vector3 m_worldPosition;
   mutable Quaternion m_worldRotation;
   mutable Matrix4x4 m_localToWorld;
+  mutable bool m_inverseValid = false;
+  mutable Matrix4x4 m_worldToLocal;
   uint32_t m_changeStamp = 0;
 };
 

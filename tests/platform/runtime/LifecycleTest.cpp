@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Recorder.h"
 #include "platform/runtime/World.h"
 
@@ -260,6 +262,31 @@ TEST_F(LifecycleTest, TransformsCombineThroughTheHierarchy) {
   EXPECT_NEAR(child->transform().position().x, 11.0f, 1e-5f);
   EXPECT_NEAR(child->transform().eulerAngles().y, 90.0f, 1e-3f);
   EXPECT_EQ(child->scene(), &world.activeScene());
+}
+
+// The inverse is kept between changes: after a grandparent moves, points set in world space
+// through the parent must land where asked, not where the parent was.
+TEST_F(LifecycleTest, WorldPositionsSetUnderAMovedAncestorLandWhereAsked) {
+  SceneObject* top = world.CreateObject("Top");
+  SceneObject* mid = world.CreateObject("Mid", &top->transform());
+  SceneObject* a = world.CreateObject("A", &mid->transform());
+  SceneObject* b = world.CreateObject("B", &mid->transform());
+  mid->transform().SetLocalPosition({0, 1, 0});
+  a->transform().SetPosition({5, 0, 0});  // inverts Mid as it stands
+  top->transform().SetPositionAndRotation({10, 0, 0}, Quaternion::Euler(0, 90, 0));
+  b->transform().SetPosition({5, 0, 0});
+  const Vector3 bAt = b->transform().position();
+  mid->transform().SetLocalScale({2, 2, 2});
+  a->transform().SetPosition({-3, 4, 7});
+  const Vector3 aAt = a->transform().position();
+  for (auto [p, want] : {std::pair{bAt, Vector3{5, 0, 0}}, std::pair{aAt, Vector3{-3, 4, 7}}}) {
+    EXPECT_NEAR(p.x, want.x, 1e-4f);
+    EXPECT_NEAR(p.y, want.y, 1e-4f);
+    EXPECT_NEAR(p.z, want.z, 1e-4f);
+  }
+  Vector3 local = mid->transform().InverseTransformPoint({12, 1, 0});  // two ahead of Mid, at its scale of 2
+  EXPECT_NEAR(local.z, 1.0f, 1e-4f);
+  EXPECT_NEAR(local.x, 0.0f, 1e-4f);
 }
 
 }  // namespace
