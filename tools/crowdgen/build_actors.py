@@ -241,6 +241,12 @@ POLICE = [
 ]
 
 
+# The body's collider starts this far above the car's origin, as on the player's car: at ride
+# height the origin is under a tenth of a metre over the road, so a box reaching lower meets a
+# 0.15 m kerb with its face and stops the car dead instead of letting the wheels climb it.
+BODY_FLOOR = 0.15
+
+
 def police_model(base, name, body, cabin, size, top, zombie):
     m = without_saw_ring(json.loads(json.dumps(base)))
     m["name"] = "Police Model " + name
@@ -254,7 +260,7 @@ def police_model(base, name, body, cabin, size, top, zombie):
         if child["name"] == "Body":
             child["layer"] = "Car"
             child["components"] = [
-                {"type": "BoxCollider", "m_size": [w, h + 0.15, l], "m_center": [0, (h + 0.15) / 2, 0]},
+                {"type": "BoxCollider", "m_size": [w, h, l], "m_center": [0, BODY_FLOOR + h / 2, 0]},
                 mesh("box", body, (w, h, l), (0, h / 2 + 0.05, 0))]
             child["children"] = [
                 car_part("Cabin", cabin, (w * 0.85, 0.5, l * 0.48), (0, h + 0.3, -0.2)),

@@ -185,7 +185,8 @@ TEST_F(Police, AnAgentWaitingAtTheChasePointForALaggingCarIsPutBackOnItAfter2Poi
   City();
   Car({0, 0.3f, 0});
   PoliceCarFollower* f = PoliceCar({-3, 0.5f, -20});
-  f->carController()->carRB()->SetKinematic(true);
+  // Held fast by taking its push: the follower makes a kinematic car dynamic again in play.
+  f->carController()->m_moveSpeed = 0;
   PoliceCarAgent* agent = f->policeAgent();
   int waited = 0, warps = 0;
   Vector3 last = agent->transform().position();
