@@ -150,7 +150,7 @@ void LifeHandler::OnCollisionEnter(const Collision& c) {
     const float ownSpeed = mine ? mine->velocity().magnitude() : 0.0f;
     const float theirSpeed = c.rigidBody ? c.rigidBody->velocity().magnitude() : 0.0f;
     TakeDamage(ownSpeed < theirSpeed ? s.damageTakenOnCarHighVel : s.damageTakenOnCarLowVel, true);
-  } else if (other == CarKind::Player && kind() != CarKind::Player) {
+  } else if (other == CarKind::Player && kind() != CarKind::Player && TouchPlayer()) {
     TakeDamage(s.carDamage, true);
     if (EventsFile::IsOpen()) {
       const Vector3 at = transform().position();
@@ -160,9 +160,19 @@ void LifeHandler::OnCollisionEnter(const Collision& c) {
   }
 }
 
+// Records a contact with the player's car in this step; true when it starts a ram.
+bool LifeHandler::TouchPlayer() {
+  const double now = Time::clock().fixedTime;
+  // Half a step of margin: the physics time is a running sum.
+  const bool starts = m_lastPlayerContact < now - 1.5 * double(Time::fixedDeltaTime());
+  m_lastPlayerContact = now;
+  return starts;
+}
+
 void LifeHandler::OnCollisionStay(const Collision& c) {
   if (!c.collider || kind() == CarKind::Player) return;
   if (c.collider->sceneObject().CompareTag("Sawblade")) TakeDamage(PlaySettings::Get().sawbladesDamage, false);
+  if (CarKindOfTag(c.sceneObject().tag()) == CarKind::Player) TouchPlayer();
 }
 
 }  // namespace Nubra

@@ -52,6 +52,7 @@ class LifeHandler : public Platform::Component {
  private:
   CarKind kind() const;
   SphereCarController* controller() const;
+  bool TouchPlayer();
 
   float m_maxLife = 0.0f;
   float m_currentLife = std::numeric_limits<float>::infinity();
@@ -60,6 +61,11 @@ class LifeHandler : public Platform::Component {
   // Set once a death is processed, cleared when the car gets life again: a parked car that is
   // given back its motion before its life would otherwise die again every frame.
   bool m_deathProcessed = false;
+  // The physics time of the last step this computer car touched the player's car through any
+  // of its colliders. Each pair of colliders reports its own contact start, so a ram starts
+  // only when the step before saw no contact between the cars at all. A stamp rather than an
+  // enter/exit count: an exit never comes for a collider destroyed or a car parked mid-contact.
+  double m_lastPlayerContact = -1.0e9;
   Platform::ScopedSubscription m_loadedSub, m_reviveSub, m_upgradeSub, m_sawSub;
 };
 

@@ -75,8 +75,44 @@ TEST_F(Life, ThePlayerRammingAComputerCarIsNeverBlocked) {
   SphereCarController* traffic = Car({0, 0.3f, 10}, "NpcCar");
   Steps(2);
   Hit(traffic, player);
+  Steps(2);  // apart in between: a separate ram
   Hit(traffic, player);
   EXPECT_FLOAT_EQ(LifeOf(traffic)->currentLife(), LifeOf(traffic)->defaultMaxLife - 2.0f);
+}
+
+// Counts the contact starts its car hears from the player's car.
+struct PlayerContactStarts : Component {
+  PlayerContactStarts() : Component(Steps::Frame) {}
+  int count = 0;
+  void OnCollisionEnter(const Collision& c) override { count += c.sceneObject().CompareTag("Player"); }
+};
+
+// The player's car has several colliders, and each pair that starts touching reports its own
+// contact start; a ram is still one hit.
+TEST_F(Life, EachRamOfThePlayersCarCostsOneCarDamage) {
+  Ground();
+  const float ram = PlaySettings::Get().carDamage;
+  SphereCarController* player = Car({0, 0.3f, 0});
+  SphereCarController* traffic = Car({0, 0.3f, 12}, "NpcCar");
+  LifeHandler* life = LifeOf(traffic);
+  life->defaultMaxLife = 3 * ram;
+  auto* starts = traffic->sceneObject().AddComponent<PlayerContactStarts>();
+  Steps(2);
+  ASSERT_FLOAT_EQ(life->currentLife(), 3 * ram);
+  for (int n = 1; n <= 3; ++n) {
+    traffic->carRB()->SetPosition({0, 0.3f, 12});
+    traffic->carRB()->SetRotation(Quaternion::Euler(0, 180, 0));  // it drives ahead: head-on
+    traffic->carRB()->SetVelocity({});
+    player->carRB()->SetPosition({0, 0.3f, 0});
+    player->carRB()->SetRotation(Quaternion::identity());
+    player->carRB()->SetVelocity({0, 0, 12});
+    Seconds(1.5f);
+    EXPECT_NEAR(life->currentLife(), (3 - n) * ram, 1e-4f) << "ram " << n;
+    if (n == 1) {
+      EXPECT_GT(starts->count, 1) << "the fault needs more than one pair of colliders to touch";
+    }
+    EXPECT_EQ(services.carsDestroyed, n == 3 ? 1 : 0) << "ram " << n;
+  }
 }
 
 TEST_F(Life, DeathPathsByKindOfCarRunOnce) {
