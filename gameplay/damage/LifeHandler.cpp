@@ -160,11 +160,14 @@ void LifeHandler::OnCollisionEnter(const Collision& c) {
   }
 }
 
-// Records a contact with the player's car in this step; true when it starts a ram.
+// Records a contact with the player's car in this step; true when it starts a ram. A head-on
+// ram can touch, bounce apart for a few steps and touch again: the cars must have been apart
+// for a moment before a contact is a new ram.
 bool LifeHandler::TouchPlayer() {
+  constexpr double kApartForNewRam = 0.2;  // seconds
   const double now = Time::clock().fixedTime;
   // Half a step of margin: the physics time is a running sum.
-  const bool starts = m_lastPlayerContact < now - 1.5 * double(Time::fixedDeltaTime());
+  const bool starts = m_lastPlayerContact < now - kApartForNewRam - 0.5 * double(Time::fixedDeltaTime());
   m_lastPlayerContact = now;
   return starts;
 }

@@ -63,7 +63,7 @@ class LifeHandler : public Platform::Component {
   bool m_deathProcessed = false;
   // The physics time of the last step this computer car touched the player's car through any
   // of its colliders. Each pair of colliders reports its own contact start, so a ram starts
-  // only when the step before saw no contact between the cars at all. A stamp rather than an
+  // only after the cars were apart for a moment (LifeHandler.cpp). A stamp rather than an
   // enter/exit count: an exit never comes for a collider destroyed or a car parked mid-contact.
   double m_lastPlayerContact = -1.0e9;
   Platform::ScopedSubscription m_loadedSub, m_reviveSub, m_upgradeSub, m_sawSub;

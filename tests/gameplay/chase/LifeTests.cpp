@@ -75,7 +75,7 @@ TEST_F(Life, ThePlayerRammingAComputerCarIsNeverBlocked) {
   SphereCarController* traffic = Car({0, 0.3f, 10}, "NpcCar");
   Steps(2);
   Hit(traffic, player);
-  Steps(2);  // apart in between: a separate ram
+  Seconds(0.3f);  // apart in between: a separate ram
   Hit(traffic, player);
   EXPECT_FLOAT_EQ(LifeOf(traffic)->currentLife(), LifeOf(traffic)->defaultMaxLife - 2.0f);
 }
@@ -88,7 +88,8 @@ struct PlayerContactStarts : Component {
 };
 
 // The player's car has several colliders, and each pair that starts touching reports its own
-// contact start; a ram is still one hit.
+// contact start; a ram is still one hit. Head-on, several pairs start touching in one step,
+// and the cars may bounce apart for a few steps and touch again.
 TEST_F(Life, EachRamOfThePlayersCarCostsOneCarDamage) {
   Ground();
   const float ram = PlaySettings::Get().carDamage;
@@ -106,11 +107,15 @@ TEST_F(Life, EachRamOfThePlayersCarCostsOneCarDamage) {
     player->carRB()->SetPosition({0, 0.3f, 0});
     player->carRB()->SetRotation(Quaternion::identity());
     player->carRB()->SetVelocity({0, 0, 12});
-    Seconds(1.5f);
-    EXPECT_NEAR(life->currentLife(), (3 - n) * ram, 1e-4f) << "ram " << n;
+    const int before = starts->count;
+    for (int frame = 0; frame < 60 && starts->count == before; ++frame) Steps(1);
+    ASSERT_GT(starts->count, before) << "ram " << n << " never touched";
     if (n == 1) {
-      EXPECT_GT(starts->count, 1) << "the fault needs more than one pair of colliders to touch";
+      EXPECT_GT(starts->count - before, 1) << "the fault needs more than one pair of colliders to touch";
     }
+    // Pushed together for a moment, then taken apart before the driving car bumps again.
+    Steps(5);
+    EXPECT_NEAR(life->currentLife(), (3 - n) * ram, 1e-4f) << "ram " << n;
     EXPECT_EQ(services.carsDestroyed, n == 3 ? 1 : 0) << "ram " << n;
   }
 }
