@@ -4,6 +4,13 @@ function(nubra_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(NUBRA_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12's object-bounds checks misfire inside libstdc++'s string and sort code once
+    # it inlines at -O2 (release); they stay warnings so a release build with errors on
+    # still builds, and every other warning still stops it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow
+                                               -Wno-error=stringop-overread -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
