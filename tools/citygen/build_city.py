@@ -400,16 +400,16 @@ ROAD_BLOCK = {"name": "Road Block", "children": [
 
 LEVELS = [
     # killsNeeded, chunk weights, road-block chance, fixed start chunk
-    (20, {"straight": 3, "crossing": 3, "corner": 2, "park": 1, "avenue": 2}, 0.0, "square"),
-    (25, {"straight": 2, "crossing": 3, "tjunction": 2, "corner": 2, "park": 1}, 0.0, None),
-    (30, {"crossing": 3, "tjunction": 3, "square": 1, "avenue": 2, "park": 1}, 0.1, None),
-    (35, {"downtown": 2, "crossing": 2, "straight": 2, "tjunction": 2, "square": 1}, 0.15, "square"),
-    (45, {"avenue": 3, "corner": 2, "park": 2, "tjunction": 1}, 0.2, None),
-    (55, {"downtown": 3, "crossing": 2, "tjunction": 2, "corner": 1}, 0.25, None),
-    (65, {"straight": 2, "crossing": 2, "square": 2, "park": 2, "downtown": 1}, 0.3, "park"),
-    (75, {"downtown": 4, "tjunction": 2, "corner": 2}, 0.35, None),
-    (85, {"crossing": 3, "straight": 2, "tjunction": 2, "corner": 2, "park": 1, "square": 1}, 0.4, None),
-    (100, {"downtown": 3, "crossing": 3, "avenue": 2, "square": 1}, 0.5, "square"),
+    (10, {"straight": 3, "crossing": 3, "corner": 2, "park": 1, "avenue": 2}, 0.0, "square"),
+    (11, {"straight": 2, "crossing": 3, "tjunction": 2, "corner": 2, "park": 1}, 0.0, None),
+    (12, {"crossing": 3, "tjunction": 3, "square": 1, "avenue": 2, "park": 1}, 0.1, None),
+    (13, {"downtown": 2, "crossing": 2, "straight": 2, "tjunction": 2, "square": 1}, 0.15, "square"),
+    (14, {"avenue": 3, "corner": 2, "park": 2, "tjunction": 1}, 0.2, None),
+    (15, {"downtown": 3, "crossing": 2, "tjunction": 2, "corner": 1}, 0.25, None),
+    (16, {"straight": 2, "crossing": 2, "square": 2, "park": 2, "downtown": 1}, 0.3, "park"),
+    (17, {"downtown": 4, "tjunction": 2, "corner": 2}, 0.35, None),
+    (18, {"crossing": 3, "straight": 2, "tjunction": 2, "corner": 2, "park": 1, "square": 1}, 0.4, None),
+    (20, {"downtown": 3, "crossing": 3, "avenue": 2, "square": 1}, 0.5, "square"),
 ]
 
 
