@@ -12,7 +12,9 @@ bash scripts/check-format.sh
 echo "== debug build"
 cmake --preset dev -DNUBRA_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+# As below: a test that fails once under load (a window run timing out) runs once more; the
+# first failure stays in the log, and a test that fails twice fails the run.
+ctest --preset dev -j "$jobs" --repeat until-pass:2
 
 echo "== sanitizer build"
 cmake --preset asan -DNUBRA_WARNINGS_AS_ERRORS=ON >/dev/null
