@@ -9,6 +9,7 @@
 #include "gameplay/flow/GameFlowSeam.h"
 #include "gameplay/flow/Level.h"
 #include "gameplay/fx/FXManager.h"
+#include "gameplay/roads/AvoidanceNearPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/host/EventsFile.h"
 #include "platform/navigation/NavMesh.h"
@@ -170,7 +171,7 @@ void People::UpdateAnimation() {
   SphereCarController* car = PlayerCar();
   if (!car) return;
   const float toCar = Vector3::Distance(position(), car->position());
-  a->SetAvoidance(FullAvoidanceAt(toCar) ? NavMeshAgent::Avoidance::High : NavMeshAgent::Avoidance::Low);
+  a->SetAvoidance(AvoidanceAt(toCar));
   if (!m_canRun || m_fleeing || !GameServices::Get().levelWasStarted()) return;
   if (toCar < float(PlaySettings::Get().carDetectionDistance)) {
     if (ZombieMode())

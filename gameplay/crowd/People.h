@@ -45,13 +45,6 @@ class People : public Platform::Component {
   float m_hitForward = 120.0f;  // thrown away from the car ...
   float m_hitUp = 60.0f;        // ... and up
 
-  // Within this distance of the player's car a pedestrian steers around others with the
-  // navigation's finest search; beyond it, where it is small on screen and near the fog,
-  // with the coarse one, which still keeps it clear of people, cars and walls. The finest
-  // search is most of what the crowd costs.
-  static constexpr float kFullAvoidanceDistance = 60.0f;
-  static bool FullAvoidanceAt(float distanceToPlayer) { return distanceToPlayer <= kFullAvoidanceDistance; }
-
   State state() const { return m_state; }
   bool alive() const { return m_alive; }
   bool fleeing() const { return m_fleeing; }

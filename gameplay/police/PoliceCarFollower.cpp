@@ -80,6 +80,7 @@ bool PoliceCarFollower::IsMeshVisible() const {
 
 void PoliceCarFollower::OnPhysicsStep() {
   if (m_isInVoid) return;
+  ChooseAvoidance();
   const GameState state = GameServices::Get().state();
   if (state == GameState::InGame) {
     if (RigidBody* motor = m_motorRB.get(); motor && motor->isKinematic()) motor->SetKinematic(false);

@@ -5,6 +5,7 @@
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/flow/GameFlowSeam.h"
 #include "gameplay/flow/GameManager.h"
+#include "gameplay/roads/AvoidanceNearPlayer.h"
 #include "gameplay/roads/SpawnPoint.h"
 #include "gameplay/roads/Waypoint.h"
 #include "platform/host/Host.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "platform/templates/TemplateLibrary.h"
 
@@ -131,10 +133,24 @@ void AgentFollower::DriveTo(Waypoint* waypoint) {
   if (NavMeshAgent* a = m_agentToFollow.get(); a && waypoint) a->SetDestination(waypoint->transform().position());
 }
 
+void AgentFollower::ChooseAvoidance() {
+  NavMeshAgent* agent = m_agentToFollow.get();
+  if (!agent || m_isInVoid) return;
+  m_avoidanceCheckIn -= Time::deltaTime();
+  if (m_avoidanceCheckIn > 0) return;
+  m_avoidanceCheckIn = 0.1f;
+  if (!m_player)
+    if (SceneObject* p = GameServices::Get().playerCar()) m_player = p->GetComponent<SphereCarController>();
+  SphereCarController* player = m_player.get();
+  if (!player || player == m_carController.get()) return;
+  agent->SetAvoidance(AvoidanceAt(Vector3::Distance(agent->transform().position(), player->position())));
+}
+
 void AgentFollower::OnPhysicsStep() {
   SphereCarController* car = m_carController.get();
   NavMeshAgent* agent = m_agentToFollow.get();
   if (!car || !agent || m_isInVoid) return;
+  ChooseAvoidance();
   GameManager* gm = GameManager::Instance();
   const bool playing = gm && gm->gameState() == GameState::InGame;
   // Outside play the wheels do not carry the car: it waits held where it was placed.

@@ -54,6 +54,9 @@ class AgentFollower : public Platform::Component {
 
  protected:
   void DriveTo(Waypoint* waypoint);
+  // Fine avoidance for an agent near the player's car, coarse for one out in the fog; looked
+  // at every 0.1 s, as the pedestrians' pass does.
+  void ChooseAvoidance();
   Platform::Ref<Platform::RigidBody> m_motorRB;
   Platform::Vector3 m_targetDir;
   Platform::Ref<Platform::NavMeshAgent> m_agentToFollow;
@@ -62,6 +65,10 @@ class AgentFollower : public Platform::Component {
   Platform::Ref<SpawnPoint> m_spawnPoint;
   Platform::Ref<Waypoint> m_currentWaypoint;
   Platform::Ref<Waypoint> m_previousWaypoint;
+
+ private:
+  Platform::Ref<SphereCarController> m_player;
+  float m_avoidanceCheckIn = 0.0f;
 };
 
 }  // namespace Nubra

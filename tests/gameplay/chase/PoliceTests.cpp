@@ -221,6 +221,38 @@ TEST_F(Police, AnAgentMadeAfterTheLevelEndedKeepsItsOwnSpeedOnRevive) {
   EXPECT_GT(own, 0);
 }
 
+// A traffic agent and a police agent out in the fog steer with the coarse search; once the
+// player's car comes near they get the fine one back on the next look (every 0.1 s).
+TEST_F(Police, CarAgentsFarFromThePlayerSteerCoarselyAndFinelyAgainWhenItComesNear) {
+  for (const char* id :
+       {"city/traffic_car", "city/traffic_agent", "city/traffic_model_black", "city/traffic_model_blue",
+        "city/traffic_model_green", "city/traffic_model_orange", "city/traffic_model_taxi", "city/traffic_model_white"})
+    lib.Add(id, Strip(Load(id)), id);
+  lib.Validate();
+  City();
+  SphereCarController* player = Car({0, 0.3f, -100});
+  PoliceCarFollower* police = PoliceCar({3, 0.5f, 20});
+  SpawnPoint* s = world.CreateObject("Spawn")->AddComponent<SpawnPoint>();
+  s->transform().SetPosition({-3, 0.5f, 30});
+  auto* traffic = lib.Instantiate("city/traffic_car", nullptr, {-3, 0.5f, 30}, Quaternion::identity())
+                      ->GetComponent<NpcCarFollower>();
+  ASSERT_TRUE(traffic);
+  Steps(1);
+  traffic->SetToSpawner(s);
+  struct Case {
+    Vector3 player;
+    NavMeshAgent::Avoidance quality;
+  } cases[] = {{{0, 0.3f, -100}, NavMeshAgent::Avoidance::Low}, {{0, 0.3f, 10}, NavMeshAgent::Avoidance::High}};
+  for (const Case& c : cases) {
+    player->carRB()->transform().SetPosition(c.player);
+    Steps(4);
+    for (AgentFollower* f : {static_cast<AgentFollower*>(police), static_cast<AgentFollower*>(traffic)}) {
+      ASSERT_TRUE(f->agent() && f->agent()->isOnNavMesh());
+      EXPECT_EQ(f->agent()->avoidance(), c.quality) << c.player.z;
+    }
+  }
+}
+
 TEST_F(Police, TrafficIsHeldToItsAgentsSpeedButNeverBelowTheFloor) {
   struct Case {
     float agent, cap;

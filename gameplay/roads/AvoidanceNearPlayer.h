@@ -1,0 +1,17 @@
+#pragma once
+// How finely a navigation agent steers round the others, by its distance from the player's
+// car. Within the distance it gets the navigation's finest search; beyond it, where it is
+// small on screen and near the fog, the coarse one, which still keeps it clear of people,
+// cars and walls. The finest search is most of what the pedestrians and the traffic cost.
+#include "platform/navigation/NavMeshAgent.h"
+
+namespace Nubra {
+
+inline constexpr float kFullAvoidanceDistance = 60.0f;
+
+inline Platform::NavMeshAgent::Avoidance AvoidanceAt(float distanceToPlayer) {
+  return distanceToPlayer <= kFullAvoidanceDistance ? Platform::NavMeshAgent::Avoidance::High
+                                                    : Platform::NavMeshAgent::Avoidance::Low;
+}
+
+}  // namespace Nubra
