@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Paths.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Layers.h"
@@ -78,7 +80,10 @@ struct Chase {
     World& world = host.world();
     world.MakeCurrent();
     world.clock().fixedDeltaTime = kDt;
-    Random::InitState(11);
+    // The play is chaotic (who dies decides how many ragdolls are awake), so a change is
+    // best judged over several seeds: NUBRA_CHASE_SEED picks another one.
+    const char* seed = std::getenv("NUBRA_CHASE_SEED");
+    Random::InitState(seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : 11u);
     host.templates().Instantiate("gameplay/game");
     SceneObject* o = host.templates().Instantiate("levels/level_01");
     level = o->GetComponent<Level>();
@@ -203,16 +208,28 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   // of the threat once (after one minute a car could still be building its first of a
   // model), so what follows is the steady frame.
   chase.Step(120 * 60);
+  // Car agents out in the fog steering with the coarse search, summed over the frames. The
+  // pool can change in the window, so the cars are gathered afresh (into reserved room).
+  std::vector<AgentFollower*> cars;
+  cars.reserve(256);
+  int64_t coarse = 0;
   size_t before = Bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
     chase.Step();
     ++frames;
+    state.PauseTiming();
+    cars.clear();
+    chase.level->sceneObject().GetComponentsInChildren(cars, true);
+    for (AgentFollower* car : cars)
+      if (NavMeshAgent* a = car->agent(); a && a->enabled()) coarse += a->avoidance() == NavMeshAgent::Avoidance::Low;
+    state.ResumeTiming();
   }
   state.counters["allocsPerFrame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
-  state.counters["pedestrians"] = chase.crowd ? double(chase.crowd->crowd().size()) : 0.0;
-  std::vector<AgentFollower*> cars;
+  state.counters["carAgentsCoarse"] = double(coarse) / double(frames ? frames : 1);
+  cars.clear();
   chase.level->sceneObject().GetComponentsInChildren(cars, true);
+  state.counters["pedestrians"] = chase.crowd ? double(chase.crowd->crowd().size()) : 0.0;
   state.counters["computerCars"] = double(cars.size());
   state.counters["policeAllowed"] = chase.police ? double(chase.police->currentCopsAmount()) : 0.0;
   const Chase::Bodies bodies = chase.Count();
