@@ -19,7 +19,8 @@ void PhysicsScene::GatherContacts() {
     Collider* b;
     ContactPoint p;
   };
-  static thread_local std::vector<Raw> raw;  // reused between steps: no allocation once warm
+  static thread_local std::vector<Raw> raw;    // reused between steps: no allocation once warm
+  if (raw.capacity() == 0) raw.reserve(2048);  // as the pair lists (PhysicsScene's constructor)
   raw.clear();
   btDispatcher& d = m_impl->dispatcher;
   uint32_t order = 0;

@@ -18,9 +18,12 @@ PhysicsScene::PhysicsScene(World& world) : m_world(world), m_impl(std::make_uniq
   m_simulate = Listen(world.onPhysicsSimulate, [this](float dt) { Simulate(dt); });
   m_frameBegin = Listen(world.onFrameBegin, [this] { RestoreStepPoses(); });
   m_drawPoses = Listen(world.onDrawPoses, [this](float alpha) { PlaceForDrawing(alpha); });
-  m_current.reserve(64);
-  m_previous.reserve(64);
-  m_points.reserve(256);
+  // Room for a busy level (a chase with ragdolls lying in the street has a few hundred
+  // touching pairs): a list growing to a new peak in the middle of play would allocate.
+  m_current.reserve(512);
+  m_previous.reserve(512);
+  m_points.reserve(2048);
+  m_flipped.reserve(64);
 }
 
 PhysicsScene::~PhysicsScene() {
