@@ -12,7 +12,7 @@ args=("$@")
 # The local cross-promotion ad server on a free loopback port, so the publisher's own ads for
 # its other games are served while playing and nothing reaches beyond this machine.
 portfile=$(mktemp)
-./build/release/bin/nubra-adserver --data data/adserver --port-file "$portfile" >/dev/null &
+./build/release/bin/nubra-adserver --data data/adserver --port-file "$portfile" >/dev/null 2>&1 &
 server=$!
 save=""
 trap 'kill "$server" 2>/dev/null || true; rm -f "$portfile"; [ -z "$save" ] || rm -rf "$save"' EXIT
