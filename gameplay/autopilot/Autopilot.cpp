@@ -31,6 +31,13 @@ Vector3 Turned(Vector3 dir, float degrees) {
   return {dir.x * c + dir.z * s, 0, -dir.x * s + dir.z * c};
 }
 
+// The heading of `d` off `forward`, both flat: degrees, + = right, 0 for no direction.
+float HeadingOff(Vector3 forward, Vector3 d) {
+  return d.sqrMagnitude() > 1e-4f
+             ? std::atan2(Vector3::Cross(forward, d).y, Vector3::Dot(forward, d)) * 180.0f / 3.14159265f
+             : 0.0f;
+}
+
 // The nearest point of the mesh's `areas`, or `p` itself when none is near.
 Vector3 OnMesh(Vector3 p, float within, int areas) {
   NavMeshHit hit;
@@ -279,10 +286,7 @@ float Autopilot::Steer(Vector3 aim, float toAim) {
   const Vector3 fwd = Flat(car->forward());
   const float speed = std::max(car->currentSpeed, 0.0f);
   CastFan(m_probeReach);
-  const Vector3 d = Flat(aim - carPos);
-  float wanted = d.sqrMagnitude() > 1e-4f
-                     ? std::atan2(Vector3::Cross(fwd, d).y, Vector3::Dot(fwd, d)) * 180.0f / 3.14159265f
-                     : 0.0f;
+  const float wanted = HeadingOff(fwd, Flat(aim - carPos));
   // The way straight at the aim is one more candidate, so the car does not snake round it.
   if (std::fabs(wanted) < 90.0f) m_fan.push_back({wanted, FreeAlong(Turned(fwd.normalized(), wanted), m_probeReach)});
   // The car always drives: a heading is open when the car, at its speed, has time to turn
@@ -317,10 +321,7 @@ void Autopilot::StartBackingOut(Vector3 aim) {
   // the open heading nearest the aim, found with little room needed.
   SphereCarController* car = m_car.get();
   CastFan(m_probeReach);
-  const Vector3 d = Flat(aim - car->position()), fwd = Flat(car->forward());
-  float wanted = d.sqrMagnitude() > 1e-4f
-                     ? std::atan2(Vector3::Cross(fwd, d).y, Vector3::Dot(fwd, d)) * 180.0f / 3.14159265f
-                     : 0.0f;
+  const float wanted = HeadingOff(Flat(car->forward()), Flat(aim - car->position()));
   int chosen = ChooseHeading(m_fan, wanted, 10.0f, 0.0f);
   if (chosen < 0)
     chosen = int(
