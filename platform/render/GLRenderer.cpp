@@ -94,6 +94,12 @@ struct StaticSlice {
   bool hidden = false;
 };
 
+// A slice's indices into its batch: the mesh's own, or all on its first vertex (degenerate
+// triangles, drawn as nothing) while it is hidden.
+void AppendSliceIndices(const Mesh& mesh, uint32_t base, bool hidden, std::vector<uint32_t>& out) {
+  for (uint32_t i : mesh.indices) out.push_back(hidden ? base : base + i);
+}
+
 struct FxVertex {
   Vector3 position;
   Vector2 uv;
@@ -196,6 +202,7 @@ class GLRenderer final : public Renderer {
   std::unordered_map<std::string, Tex> m_textures;
   std::vector<StaticBatch> m_batches;
   std::vector<StaticSlice> m_slices;
+  std::vector<uint32_t> m_sliceIndices;  // scratch: one slice's indices as they are rewritten
   uint64_t m_staticVersion = 0;
   uint64_t m_staticHiddenVersion = 0;
   Target m_scene, m_pingA, m_pingB;
@@ -402,7 +409,7 @@ void GLRenderer::RebuildStatic() {
     }
     const bool hidden = r->forceRenderingOff();
     b.slices.push_back({r, 0, uint32_t(b.i.size()), base, hidden});
-    for (uint32_t i : mesh.indices) b.i.push_back(hidden ? base : base + i);
+    AppendSliceIndices(mesh, base, hidden, b.i);
   }
   for (auto& [key, b] : builds) {
     StaticBatch sb;
@@ -433,17 +440,15 @@ void GLRenderer::RebuildStatic() {
 }
 
 void GLRenderer::ApplyStaticHidden() {
-  std::vector<uint32_t> indices;
   for (StaticSlice& slice : m_slices) {
     const bool hidden = slice.renderer->forceRenderingOff();
     if (hidden == slice.hidden) continue;
     slice.hidden = hidden;
-    const Mesh& mesh = *slice.renderer->mesh();
-    indices.assign(mesh.indices.size(), slice.base);
-    if (!hidden)
-      for (size_t k = 0; k < indices.size(); ++k) indices[k] += mesh.indices[k];
+    m_sliceIndices.clear();
+    AppendSliceIndices(*slice.renderer->mesh(), slice.base, hidden, m_sliceIndices);
     glBindVertexArray(m_batches[slice.batch].gpu.vao);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(slice.first) * 4, GLsizeiptr(indices.size() * 4), indices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(slice.first) * 4, GLsizeiptr(m_sliceIndices.size() * 4),
+                    m_sliceIndices.data());
   }
   glBindVertexArray(0);
   m_staticHiddenVersion = MeshRenderer::staticHiddenVersion();
