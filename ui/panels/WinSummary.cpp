@@ -48,9 +48,8 @@ void WinSummary::SetValues(Text* counter, Text* money, int max, int moneyCollect
                                      show(share);
                                    })
                   .SetLink(*this)
-                  .OnComplete([c, m, max, moneyCollected, onDone = std::move(onDone)] {
-                    if (c) c->SetText(std::to_string(std::max(0, max)));
-                    if (m) m->SetText("$" + std::to_string(moneyCollected));
+                  .OnComplete([show, onDone = std::move(onDone)] {
+                    show(1.0f);
                     if (onDone) onDone();
                   });
 }
