@@ -23,12 +23,11 @@ class WornAccessories : public Platform::Component {
 
   // Designer fields.
   Platform::Vector3 m_trailOffset{0.0f, 0.5f, -1.9f};  // where the trail leaves the car, car space
-  float m_trailMinSpeed = 2.0f;
+  float m_trailMinSpeed = 2.0f;                        // slower than this (m/s), nothing streams
   // The shop films a trail from close by; seen from the follow camera it needs more and
   // bigger particles to read as a trail rather than as sparks.
-  float m_trailDensity = 3.0f;  // particles kept alive, times the effect's own
-  float m_trailSizeScale =
-      1.6f;  // particle size, times the effect's own                        // slower than this (m/s), nothing streams
+  float m_trailDensity = 3.0f;    // particles kept alive, times the effect's own
+  float m_trailSizeScale = 1.6f;  // particle size, times the effect's own
 
   // What the car shows now: template ids, empty for the model's own tyres and no trail.
   const std::string& wheelsId() const { return m_wheelsId; }
