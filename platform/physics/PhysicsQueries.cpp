@@ -50,6 +50,91 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Walks the broadphase along one ray and tests each candidate it meets. Boxes and spheres
+// (the streets, kerbs, walls and most props) are met exactly by their planes and surface:
+// Bullet's general convex cast iterates towards the same point and was most of the cost of
+// the cars' wheel rays. A ray starting inside a shape, and every other shape, goes through
+// Bullet's own test.
+struct RayWalk : btBroadphaseRayCallback {
+  RayWalk(const btVector3& from, const btVector3& to, RayCallback& result)
+      : from(from),
+        to(to),
+        result(result),
+        fromPose(btMatrix3x3::getIdentity(), from),
+        toPose(btMatrix3x3::getIdentity(), to) {
+    const btVector3 d = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = d.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    bool done = false;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      done = HitBox(o, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), pose);
+    else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+      done = HitSphere(o, static_cast<const btSphereShape*>(shape)->getRadius(), pose.getOrigin());
+    if (!done) btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, result);
+    return true;
+  }
+
+  // False when the ray starts inside the box.
+  bool HitBox(const btCollisionObject* o, const btVector3& half, const btTransform& pose) {
+    const btVector3 a = pose.invXform(from), b = pose.invXform(to), d = b - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(d[i]) < btScalar(1e-12)) {
+        if (a[i] < -half[i] || a[i] > half[i]) return true;  // parallel to this slab, outside it
+        continue;
+      }
+      btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) enter = t0, axis = i;
+      leave = std::min(leave, t1);
+      if (enter > leave) return true;
+    }
+    if (axis < 0) return false;  // inside
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    Report(o, enter, pose.getBasis() * n);
+    return true;
+  }
+
+  bool HitSphere(const btCollisionObject* o, btScalar radius, const btVector3& center) {
+    const btVector3 d = to - from, m = from - center;
+    const btScalar c = m.length2() - radius * radius;
+    if (c <= 0) return false;  // inside
+    const btScalar aa = d.length2(), bb = m.dot(d), disc = bb * bb - aa * c;
+    if (bb >= 0 || disc < 0 || aa <= 0) return true;  // heading away, or passing by
+    const btScalar t = (-bb - std::sqrt(disc)) / aa;
+    if (t <= 1) Report(o, t, (m + d * t).normalized());
+    return true;
+  }
+
+  void Report(const btCollisionObject* o, btScalar fraction, const btVector3& normal) {
+    if (fraction >= result.m_closestHitFraction) return;
+    btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+    result.addSingleResult(r, true);
+  }
+
+  btVector3 from, to;
+  RayCallback& result;
+  btTransform fromPose, toPose;
+};
+
+void CastRay(btCollisionWorld& world, RayCallback& cb) {
+  RayWalk walk(cb.from, cb.to, cb);
+  world.getBroadphase()->rayTest(cb.from, cb.to, walk);
+}
+
 }  // namespace
 
 bool PhysicsScene::Raycast(Vector3 origin, Vector3 dir, float maxDistance, LayerMask mask, QueryTriggers triggers,
@@ -58,7 +143,7 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
   Vector3 d = dir.normalized();
   if (d == Vector3::zero() || !(maxDistance > 0)) return false;
   RayCallback cb(origin, d, maxDistance, mask, triggers);
-  m_impl->world.rayTest(cb.from, cb.to, cb);
+  CastRay(m_impl->world, cb);
   if (!cb.hasHit()) return false;
   if (hit) *hit = cb.best;
   return true;
@@ -73,7 +158,7 @@ int PhysicsScene::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, Lay
   RayCallback cb(origin, d, maxDistance, mask, triggers);
   cb.all = true;
   cb.hits = &out;
-  m_impl->world.rayTest(cb.from, cb.to, cb);
+  CastRay(m_impl->world, cb);
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return int(out.size());
 }

@@ -288,6 +288,51 @@ TEST_F(Queries, OverlapSphereFillsTheCallersBufferWithMaskedColliders) {
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.1f, buffer, 8), 0);
 }
 
+// Boxes and spheres are met exactly: a turned, scaled box with its centre off its object,
+// and a ball, each from several sides, at a slant and grazing past.
+TEST_F(Queries, RaysMeetTurnedBoxesAndBallsWhereTheirSurfacesAre) {
+  SceneObject* box = Box("box", {10, 0, 0}, {2, 1, 4});
+  box->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  box->transform().SetLocalScale({1, 2, 1});
+  box->GetComponent<BoxCollider>()->SetCenter({0, 0.5f, 0});
+  box->GetComponent<BoxCollider>()->ShapeChanged();
+  world.CreateObject("ball")->transform().SetPosition({-10, 0, 0});
+  world.Find("ball")->AddComponent<SphereCollider>()->m_radius = 1.5f;
+  struct Case {
+    const char* what;
+    Vector3 from, dir;
+    bool hits;
+    float distance;
+    Vector3 normal;
+  };
+  // Turned a quarter round, stretched and raised, the box spans x 8..12, y 0..2, z -1..1.
+  const Case cases[] = {
+      {"box from the west", {0, 1, 0}, {1, 0, 0}, true, 8, {-1, 0, 0}},
+      {"box from above", {10, 9, 0.5f}, {0, -1, 0}, true, 7, {0, 1, 0}},
+      {"box from the south at a slant",
+       {10, 1, -5},
+       Vector3(0, 0, 1) + Vector3(0.25f, 0, 0),
+       true,
+       4 * std::sqrt(1 + 0.0625f),
+       {0, 0, -1}},
+      {"past the box's top edge", {0, 2.05f, 0}, {1, 0, 0}, false, 0, {}},
+      {"past the box's side, parallel to it", {0, 1, 1.05f}, {1, 0, 0}, false, 0, {}},
+      {"ball from the east", {0, 0, 0}, {-1, 0, 0}, true, 8.5f, {1, 0, 0}},
+      {"ball from below, off its centre", {-10, -9, 0.9f}, {0, 1, 0}, true, 9 - 1.2f, {0, -0.8f, 0.6f}},
+      {"past the ball", {-10, -9, 1.6f}, {0, 1, 0}, false, 0, {}},
+      {"ball heading away", {-10, 3, 0}, {0, 1, 0}, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    ASSERT_EQ(Physics::Raycast(c.from, c.dir, hit, 20.0f), c.hits);
+    if (!c.hits) continue;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    EXPECT_NEAR((hit.point - (c.from + c.dir.normalized() * c.distance)).magnitude(), 0, 1e-4f);
+    EXPECT_NEAR((hit.normal - c.normal).magnitude(), 0, 1e-4f);
+  }
+}
+
 TEST_F(Queries, MeshAndCapsuleShapesAreHit) {
   SceneObject* ramp = world.CreateObject("ramp");
   auto* mesh = ramp->AddComponent<MeshCollider>();
