@@ -95,6 +95,7 @@ struct PhysicsScene::Impl {
   FilterCb filter;
   btSphereShape queryShape{1.0f};
   btCollisionObject queryObject;
+  btNodeStack nodeStack;  // kept between short ray queries
 
   explicit Impl(const LayerCollisionMatrix& matrix) : layers(matrix) {
     filter.impl = this;

@@ -130,9 +130,29 @@ struct RayWalk : btBroadphaseRayCallback {
   btTransform fromPose, toPose;
 };
 
-void CastRay(btCollisionWorld& world, RayCallback& cb) {
+// A short ray (a wheel's, a few decimetres down) is tested against the leaves its bounding
+// box meets: for such a ray those are the leaves the ray itself would meet, and a box test
+// per node is cheaper than a ray's. A long one would meet far more boxes than it crosses.
+constexpr btScalar kShortRay = 2;
+
+struct LeafWalk : btDbvt::ICollide {
+  explicit LeafWalk(RayWalk& walk) : walk(walk) {}
+  void Process(const btDbvtNode* leaf) override { walk.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+  RayWalk& walk;
+};
+
+void CastRay(PhysicsScene::Impl& impl, RayCallback& cb) {
   RayWalk walk(cb.from, cb.to, cb);
-  world.getBroadphase()->rayTest(cb.from, cb.to, walk);
+  if ((cb.to - cb.from).length2() > kShortRay * kShortRay) {
+    impl.broadphase.rayTest(cb.from, cb.to, walk);
+    return;
+  }
+  btVector3 lo = cb.from, hi = cb.from;
+  lo.setMin(cb.to);
+  hi.setMax(cb.to);
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  LeafWalk leaves(walk);
+  for (const btDbvt& set : impl.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, impl.nodeStack, leaves);
 }
 
 }  // namespace
@@ -143,7 +163,7 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 dir, float maxDistance, Layer
   Vector3 d = dir.normalized();
   if (d == Vector3::zero() || !(maxDistance > 0)) return false;
   RayCallback cb(origin, d, maxDistance, mask, triggers);
-  CastRay(m_impl->world, cb);
+  CastRay(*m_impl, cb);
   if (!cb.hasHit()) return false;
   if (hit) *hit = cb.best;
   return true;
@@ -158,7 +178,7 @@ int PhysicsScene::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, Lay
   RayCallback cb(origin, d, maxDistance, mask, triggers);
   cb.all = true;
   cb.hits = &out;
-  CastRay(m_impl->world, cb);
+  CastRay(*m_impl, cb);
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return int(out.size());
 }

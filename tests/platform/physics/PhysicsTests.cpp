@@ -331,6 +331,20 @@ TEST_F(Queries, RaysMeetTurnedBoxesAndBallsWhereTheirSurfacesAre) {
     EXPECT_NEAR((hit.point - (c.from + c.dir.normalized() * c.distance)).magnitude(), 0, 1e-4f);
     EXPECT_NEAR((hit.normal - c.normal).magnitude(), 0, 1e-4f);
   }
+  // Short rays (a wheel's) are found through the boxes of the broadphase's leaves, also once
+  // the still shapes have moved to its set of fixed ones after a few steps.
+  for (int steps : {0, 4}) {
+    Steps(steps);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (!c.hits) continue;
+      const Vector3 d = c.dir.normalized(), start = c.from + d * (c.distance - 1);
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(start, d, hit, 1.5f));
+      EXPECT_NEAR(hit.distance, 1, 1e-4f);
+      EXPECT_FALSE(Physics::Raycast(start, d, 0.9f));
+    }
+  }
 }
 
 TEST_F(Queries, MeshAndCapsuleShapesAreHit) {
