@@ -95,10 +95,15 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
   MarkDirty();
 }
 
+// A transform is cleaned only after its parent, so a dirty transform's descendants are all
+// dirty. A stamp is read only from a clean transform (changeStamp cleans it first), so a
+// transform still dirty has had no stamp read from it or below it since it was last bumped:
+// the walk stops there, and a write to a parent of many dirty children costs one step each.
 void Transform::MarkDirty() {
   m_dirty = true;
   ++m_changeStamp;
-  for (Transform* c : m_children) c->MarkDirty();
+  for (Transform* c : m_children)
+    if (!c->m_dirty) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {

@@ -81,9 +81,13 @@ class Transform {
   void RotateAround(Vector3 point, Vector3 axis, float degrees);
   void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
 
-  // Bumped whenever the world pose of this transform changes (also through a parent),
-  // so systems that mirror transforms (physics, rendering) can tell what moved.
-  uint32_t changeStamp() const { return m_changeStamp; }
+  // Differs from any value read before whenever the world pose of this transform has changed
+  // since (also through a parent), so systems that mirror transforms (physics, rendering) can
+  // tell what moved. Reading it brings the world pose up to date: see MarkDirty.
+  uint32_t changeStamp() const {
+    if (m_dirty) UpdateWorld();
+    return m_changeStamp;
+  }
 
  private:
   friend class World;
