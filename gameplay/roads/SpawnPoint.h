@@ -2,6 +2,7 @@
 // A place where a pooled car may appear: unavailable while the play camera sees it or
 // while it holds a car; its occupancy test looks for car colliders around it.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -50,8 +51,18 @@ class SpawnPoint : public Platform::Component {
  private:
   bool m_isAvailable = true;
   bool m_carAlreadySpawn = false;
+  // The marker mesh in world space, kept until the point moves: the points are exactly what
+  // transforming the local ones gives, and the sphere around them settles most planes alone.
+  void RefreshWorldMesh() const;
+
   std::array<Platform::Collider*, 1> m_colliders{};
   std::vector<Platform::Vector3> m_vertices;
+  Platform::Vector3 m_localCenter;
+  mutable std::vector<Platform::Vector3> m_worldVertices;
+  mutable Platform::Vector3 m_worldCenter;
+  mutable float m_worldRadius = 0.0f;
+  mutable uint32_t m_worldStamp = 0;
+  mutable bool m_worldValid = false;
 };
 
 }  // namespace Nubra

@@ -1,5 +1,7 @@
 // The road network stitched across chunks, spawn points and the car pool.
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "gameplay/roads/AgentFollower.h"
 #include "gameplay/roads/CarManager.h"
@@ -259,6 +261,52 @@ TEST_F(CarPoolTest, ASpawnPointIsVisibleWhenItOrAPartOfItsMeshIsInsideTheView) {
   EXPECT_TRUE(bare->IsVisibleFrom(*cam));
   cam->SetFieldOfView(30);
   EXPECT_FALSE(bare->IsVisibleFrom(*cam)) << "outside the narrower view";
+}
+
+// The answers against the points of the marker themselves, for markers swept round the
+// camera across every side of the view, carried by a turned parent that moves between asks.
+TEST_F(CarPoolTest, ASpawnPointSeenThroughItsParentAnswersAsItsMarkersPointsDo) {
+  SceneObject* camObject = host.world().CreateObject("Camera");
+  Camera* cam = camObject->AddComponent<Camera>();
+  camObject->transform().SetPositionAndRotation({1, 2, -3}, Quaternion::Euler(10, 20, 0));
+  SceneObject* chunk = host.world().CreateObject("Chunk");
+  SceneObject* o = host.world().CreateObject("Spawn", &chunk->transform());
+  o->SetActive(false);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->m_size = {2, 1.5f, 4.5f};
+  r->m_center = {0, 0.25f, 0.5f};
+  auto* spawn = o->AddComponent<SpawnPoint>();
+  o->SetActive(true);
+  o->transform().SetLocalPositionAndRotation({0, 0.5f, 0}, Quaternion::Euler(0, 15, 0));
+  const std::array<Plane, 6> planes = cam->CalculateFrustumPlanes();
+  auto expected = [&] {
+    const Transform& t = o->transform();
+    for (const Plane& plane : planes) {
+      if (plane.GetDistanceToPoint(t.position()) >= 0.0f) continue;
+      for (const auto& v : r->mesh()->vertices)
+        if (plane.GetDistanceToPoint(t.TransformPoint(Vector3::Scale(v.position, r->m_size) + r->m_center)) >= 0.0f)
+          return true;
+      return false;
+    }
+    return true;
+  };
+  int inside = 0, reachingIn = 0, hidden = 0;
+  for (float radius : {1.5f, 6.0f, 14.0f, 30.0f})
+    for (float angle = 0; angle < 360; angle += 1) {
+      const float a = angle * Math::Deg2Rad;
+      chunk->transform().SetPositionAndRotation({1 + radius * std::sin(a), 1.0f, -3 + radius * std::cos(a)},
+                                                Quaternion::Euler(0, angle * 3, 0));
+      const bool want = expected();
+      EXPECT_EQ(spawn->IsVisibleFrom(*cam), want) << "radius " << radius << ", angle " << angle;
+      const bool centreInside = std::all_of(planes.begin(), planes.end(), [&](const Plane& p) {
+        return p.GetDistanceToPoint(o->transform().position()) >= 0.0f;
+      });
+      (want ? (centreInside ? inside : reachingIn) : hidden) += 1;
+    }
+  // The sweep must cross the sides of the view, not only pass well inside or outside.
+  EXPECT_GT(inside, 5);
+  EXPECT_GT(reachingIn, 5);
+  EXPECT_GT(hidden, 5);
 }
 
 }  // namespace
