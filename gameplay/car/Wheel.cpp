@@ -17,11 +17,24 @@ void Wheel::OnCreate() {
 void Wheel::OnPhysicsStep() {
   RigidBody* body = bodyRB.get();
   if (body && GameServices::Get().state() == GameState::InGame) {
-    if (wheelCollider && topPoint) wheelCollider->transform().SetPosition(topPoint->transform().position());
+    PlaceCollider(topPoint.get());
     Spring(*body);
   } else {
-    if (wheelCollider && bottomPoint) wheelCollider->transform().SetPosition(bottomPoint->transform().position());
+    PlaceCollider(bottomPoint.get());
     isGrounded = false;
+  }
+}
+
+void Wheel::PlaceCollider(const SceneObject* point) {
+  if (!wheelCollider || !point) return;
+  Transform& c = wheelCollider->transform();
+  const Transform& p = point->transform();
+  // Beside the point on the wheel's object (as built), their local positions say it all, and
+  // the collider is left alone while it is there: every write reshapes the car's body.
+  if (c.parent() == p.parent()) {
+    if (c.localPosition() != p.localPosition()) c.SetLocalPosition(p.localPosition());
+  } else {
+    c.SetPosition(p.position());
   }
 }
 

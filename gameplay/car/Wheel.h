@@ -27,6 +27,7 @@ class Wheel : public Platform::Component {
   void OnPhysicsStep() override;
 
  private:
+  void PlaceCollider(const Platform::SceneObject* point);
   void Spring(Platform::RigidBody& body);
 };
 

@@ -126,6 +126,15 @@ TEST_F(CarTest, WheelsPushOnlyInPlay) {
     EXPECT_NEAR(w->wheelCollider->transform().position().y, w->bottomPoint->transform().position().y, 1e-4f);
   }
   EXPECT_NEAR(car->position().y, 0.5f, 0.03f);
+  // In play it moves to the top of the travel, and back to the bottom when play ends.
+  for (GameState state : {GameState::InGame, GameState::InMenu, GameState::InGame}) {
+    services.gameState = state;
+    Steps(2);
+    for (auto& w : car->m_allWheels) {
+      const SceneObject* point = state == GameState::InGame ? w->topPoint.get() : w->bottomPoint.get();
+      EXPECT_NEAR(Vector3::Distance(w->wheelCollider->transform().position(), point->transform().position()), 0, 1e-4f);
+    }
+  }
 }
 
 TEST_F(CarTest, ReverseNeedsAClearPullDownAndHoldsUntilTheInputComesBack) {
