@@ -96,14 +96,15 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 // A transform is cleaned only after its parent, so a dirty transform's descendants are all
-// dirty. A stamp is read only from a clean transform (changeStamp cleans it first), so a
-// transform still dirty has had no stamp read from it or below it since it was last bumped:
-// the walk stops there, and a write to a parent of many dirty children costs one step each.
+// dirty; one not watched has had no stamp read from it or below it since it was last bumped.
+// The walk stops at a child that is both: nothing below it needs marking or a new stamp, and a
+// write to a figure whose parts nobody has looked at since costs one step per child.
 void Transform::MarkDirty() {
   m_dirty = true;
+  m_watched = false;
   ++m_changeStamp;
   for (Transform* c : m_children)
-    if (!c->m_dirty) c->MarkDirty();
+    if (!c->m_dirty || c->m_watched) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {

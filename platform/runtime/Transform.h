@@ -83,9 +83,9 @@ class Transform {
 
   // Differs from any value read before whenever the world pose of this transform has changed
   // since (also through a parent), so systems that mirror transforms (physics, rendering) can
-  // tell what moved. Reading it brings the world pose up to date: see MarkDirty.
+  // tell what moved. Reading it marks the transform and its ancestors as watched: see MarkDirty.
   uint32_t changeStamp() const {
-    if (m_dirty) UpdateWorld();
+    for (const Transform* t = this; t && !t->m_watched; t = t->m_parent) t->m_watched = true;
     return m_changeStamp;
   }
 
@@ -103,6 +103,9 @@ class Transform {
   Vector3 m_localScale = Vector3::one();
 
   mutable bool m_dirty = true;
+  // A stamp of this transform or one below it was read since this one was last bumped. A
+  // watched transform's parent is watched too: reads mark upwards, bumps clear downwards.
+  mutable bool m_watched = false;
   mutable Vector3 m_worldPosition;
   mutable Quaternion m_worldRotation;
   mutable Matrix4x4 m_localToWorld;
