@@ -24,6 +24,12 @@ constexpr float kMaxAgentRadius = 2.0f;
 // directions on two rings once (11 samples).
 constexpr int kHighAvoidance = 0;
 constexpr int kLowAvoidance = 1;
+// How many steps apart an agent looks for a straight shortcut past its next corner. A
+// shortcut found a few steps late costs nothing visible; the look is a ray cast along the
+// corridor, as dear as the rest of the agent's step. The agents take their turns by index.
+constexpr int kShortcutEvery = 4;
+constexpr unsigned char kAllUpdates = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                      DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
 }  // namespace
 
 float AreaCostOf(int area);  // NavMesh.cpp
@@ -160,8 +166,7 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = kAllUpdates;  // Step picks the ones each agent needs for the frame
   p.obstacleAvoidanceType = a.avoidance() == NavMeshAgent::Avoidance::Low ? kLowAvoidance : kHighAvoidance;
   p.queryFilterType = static_cast<unsigned char>(filter);
   return p;
@@ -202,6 +207,24 @@ bool NavScene::RequestMove(NavMeshAgent& a, Vector3 target) {
   dtPolyRef ref = 0;
   float nearest[3];
   if (dtStatusFailed(m_query->findNearestPoly(center, ext, f, &ref, nearest)) || !ref) return false;
+  // A target that moved within the polygon it was in (a chaser's quarry moves a few
+  // centimetres a frame) keeps the way planned to that polygon, or the one being planned:
+  // a new request would search again from the agent and drop its wall outline.
+  dtCrowdAgent* ag = m_crowd->getEditableAgent(a.m_index);
+  if (ref == ag->targetRef) {
+    switch (ag->targetState) {
+      case DT_CROWDAGENT_TARGET_REQUESTING:
+      case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+      case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH: dtVcopy(ag->targetPos, nearest); return true;
+      case DT_CROWDAGENT_TARGET_VALID:
+        if (ag->corridor.getLastPoly() == ref && ag->corridor.moveTargetPosition(nearest, m_query, f)) {
+          dtVcopy(ag->targetPos, ag->corridor.getTarget());
+          return true;
+        }
+        break;
+      default: break;
+    }
+  }
   return m_crowd->requestMoveTarget(a.m_index, ref, nearest);
 }
 
@@ -225,16 +248,28 @@ void NavScene::OnLateFrame() { Step(Time::deltaTime()); }
 void NavScene::Step(float dt) {
   if (m_agents.empty() || dt <= 0) return;
   ApplyCosts();
-  // Agents whose footing vanished are taken off the mesh before the crowd steps on it.
+  ++m_steps;
+  m_avoiding = 0;
   for (NavMeshAgent* a : m_agents) {
     dtCrowdAgent* ag = m_crowd->getEditableAgent(a->m_index);
-    if (ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING &&
-        !m_mesh->isValidPolyRef(ag->corridor.getFirstPoly())) {
+    if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    // Agents whose footing vanished are taken off the mesh before the crowd steps on it.
+    if (!m_mesh->isValidPolyRef(ag->corridor.getFirstPoly())) {
       ag->state = DT_CROWDAGENT_STATE_INVALID;
       ag->targetState = DT_CROWDAGENT_TARGET_NONE;
       dtVset(ag->vel, 0, 0, 0);
       dtVset(ag->dvel, 0, 0, 0);
+      continue;
     }
+    // An agent that had no other within its query range at the last step has only walls
+    // to keep clear of, and its corridor and the mesh already do: it skips the velocity
+    // search, most of what the crowd costs. The step an agent comes into range it is a
+    // neighbour again, and a step later the search weighs it; within the range they stay
+    // neighbours until they have passed, so two agents meeting head-on sidestep as before.
+    unsigned char flags = kAllUpdates & ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS);
+    if (ag->nneis > 0) flags |= DT_CROWD_OBSTACLE_AVOIDANCE, ++m_avoiding;
+    if ((m_steps + unsigned(a->m_index)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
+    ag->params.updateFlags = flags;
   }
   m_crowd->update(dt, nullptr);
   for (NavMeshAgent* a : m_agents) {

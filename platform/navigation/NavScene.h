@@ -43,6 +43,8 @@ class NavScene : public Component {
 
   void OnLateFrame() override;
   void Step(float dt);
+  // The agents that searched for a velocity clear of their neighbours in the last step.
+  int avoidingAgents() const { return m_avoiding; }
 
  private:
   int FilterFor(int areaMask);
@@ -56,6 +58,8 @@ class NavScene : public Component {
   std::map<std::pair<int, int>, uint64_t> m_tiles;
   std::vector<NavMeshAgent*> m_agents;
   std::vector<int> m_filterMasks;  // area mask of each crowd filter slot
+  unsigned m_steps = 0;
+  int m_avoiding = 0;
 };
 
 }  // namespace Platform

@@ -5,6 +5,7 @@
 
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavScene.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/World.h"
@@ -174,37 +175,86 @@ TEST_F(Navigation, StoppingDistanceStopAndAreaMaskedAgents) {
 }
 
 // Exactly head-on, only the avoidance search parts two agents: pushed apart along the
-// line between them, they would stand nose to nose.
+// line between them, they would stand nose to nose. They set off out of each other's
+// range, where an agent alone skips the search, so the search must come back in time.
 TEST_F(Navigation, AgentsMeetingHeadOnSidestepWithEitherAvoidanceAndBothArrive) {
   auto tile = NavMesh::BakeTile(*Chunk());
   world.Destroy(world.Find("chunk"));
   ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
-  for (NavMeshAgent::Avoidance quality : {NavMeshAgent::Avoidance::High, NavMeshAgent::Avoidance::Low}) {
+  struct Case {
+    const char* who;
+    float radius, speed, acceleration;
+    NavMeshAgent::Avoidance quality;
+  };
+  const Case cases[] = {
+      {"walkers, fine", 0.4f, 6, 20, NavMeshAgent::Avoidance::High},
+      {"walkers, coarse", 0.4f, 6, 20, NavMeshAgent::Avoidance::Low},
+      {"cars, fine", 1.0f, 15, 30, NavMeshAgent::Avoidance::High},
+      {"cars, coarse", 1.0f, 15, 30, NavMeshAgent::Avoidance::Low},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
     NavMeshAgent* a = Agent({12, 0, -15});
     NavMeshAgent* b = Agent({12, 0, 15});
+    for (NavMeshAgent* x : {a, b}) {
+      x->m_radius = c.radius;
+      x->SetSpeed(c.speed);
+      x->SetAcceleration(c.acceleration);
+    }
     Steps(1);
     // Set on agents already in the crowd: it takes effect at once.
-    a->SetAvoidance(quality);
-    b->SetAvoidance(quality);
-    EXPECT_EQ(a->avoidance(), quality);
+    a->SetAvoidance(c.quality);
+    b->SetAvoidance(c.quality);
+    EXPECT_EQ(a->avoidance(), c.quality);
     ASSERT_TRUE(a->SetDestination({12, 0, 15}));
     ASSERT_TRUE(b->SetDestination({12, 0, -15}));
+    NavScene& nav = NavScene::For(world);
     float closest = 1e9f, widest = 0;
+    int searchedApart = 0, searchedClose = 0;
     for (int i = 0; i < 300; ++i) {
+      const float apart = Vector3::Distance(a->transform().position(), b->transform().position());
       Steps(1);
       const Vector3 pa = a->transform().position(), pb = b->transform().position();
       closest = std::min(closest, Vector3::Distance(pa, pb));
       widest = std::max(widest, std::abs(pa.x - 12));
+      (apart > c.radius * 13 ? searchedApart : searchedClose) += nav.avoidingAgents();
     }
-    const int label = int(quality);
-    EXPECT_LT(Vector3::Distance(a->transform().position(), {12, 0, 15}), 1.0f) << label;
-    EXPECT_LT(Vector3::Distance(b->transform().position(), {12, 0, -15}), 1.0f) << label;
-    EXPECT_GT(closest, a->m_radius + b->m_radius) << label;
-    EXPECT_GT(widest, 0.3f) << label;
+    EXPECT_LT(Vector3::Distance(a->transform().position(), {12, 0, 15}), 1.0f);
+    EXPECT_LT(Vector3::Distance(b->transform().position(), {12, 0, -15}), 1.0f);
+    EXPECT_GT(closest, 2 * c.radius);
+    EXPECT_GT(widest, 0.3f);
+    EXPECT_EQ(searchedApart, 0) << "out of each other's range neither searches";
+    EXPECT_GT(searchedClose, 0);
     world.Destroy(&a->sceneObject());
     world.Destroy(&b->sceneObject());
     Steps(1);
   }
+}
+
+// A chaser sets its destination every step to a quarry that moves a little each time,
+// mostly within one polygon of the mesh and now and then into the next.
+TEST_F(Navigation, AChaserSettingItsDestinationEveryStepFollowsAMovingTarget) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  world.Destroy(world.Find("chunk"));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  NavMeshAgent* chaser = Agent({15, 0, 15});
+  Steps(1);
+  // The quarry crosses the road and walks up the far pavement, past the block.
+  auto quarry = [](int step) {
+    const float t = float(step) * kDt;
+    return t < 4 ? Vector3{12 - 6.75f * t, 0, -15} : Vector3{-15, 0, std::min(-15 + 3 * (t - 4), 18.0f)};
+  };
+  float farthest = 0;
+  for (int i = 0; i < 450; ++i) {
+    ASSERT_TRUE(chaser->SetDestination(quarry(i)));
+    Steps(1);
+    if (i > 200) farthest = std::max(farthest, Vector3::Distance(chaser->transform().position(), quarry(i)));
+  }
+  EXPECT_LT(farthest, 4.0f) << "it keeps up once it has caught up";
+  // The quarry stands still: the chaser comes up to it, not to where it was.
+  Steps(60);
+  EXPECT_LT(Vector3::Distance(chaser->transform().position(), quarry(450)), 1.0f);
+  EXPECT_LT(chaser->remainingDistance(), 1.0f);
 }
 
 TEST_F(Navigation, AnAgentPlacedAwayFromTheMeshIsOffIt) {
