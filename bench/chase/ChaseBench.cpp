@@ -1,10 +1,12 @@
 // The full default level frame: a 3 x 3 city, 60 pedestrians, the traffic pool, the
 // police pool filled to its limit and the helicopter, against Bullet stepping the same
-// number of bodies directly in the same run; the crowd's share of the frame; heap
-// allocations per steady frame; resident memory over an hour of simulated play.
+// bodies directly in the same run (the level's own shapes, and as a floor as many plain
+// boxes); the crowd's share of the frame; heap allocations per steady frame; resident
+// memory over an hour of simulated play.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +27,10 @@
 #include "platform/host/Host.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Paths.h"
+#include "platform/math/Quaternion.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Layers.h"
 #include "platform/runtime/Random.h"
@@ -131,8 +135,9 @@ struct Chase {
   }
 };
 
-// Bullet alone with as many car-like bodies and static boxes as the level holds; the
-// level's sleeping bodies sleep here too, as a lying ragdoll costs the level little.
+// Bullet alone with as many car-sized boxes and static boxes as the level holds bodies and
+// static colliders: a floor under the level's own shapes. The level's sleeping bodies sleep
+// here too, as a lying ragdoll costs the level little.
 struct BulletScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -200,6 +205,149 @@ struct BulletScene {
   int step = 0;
 };
 
+// Bullet alone holding the level's own bodies as the level holds them: each body the compound
+// of its colliders' shapes at their places, with its mass, asleep where it sleeps; every static
+// collider and trigger at its pose, the walkers' triggers walking. Each awake body is pushed to
+// and fro along its own axis as in the box scene above. The joints of lying ragdolls are left
+// out (their parts sleep), which makes this scene, if anything, cheaper than the level's.
+struct LevelInBullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btRigidBody*> moving;
+  std::vector<btCollisionObject*> walkers;
+  std::vector<const RigidBody*> owners;  // by the number each body's objects carry
+  int bodies = 0, sleeping = 0, fixed = 0, triggers = 0, skipped = 0;
+  int step = 0;
+
+  // The level's rule for which pairs are tested at all: layers that meet, never two still
+  // objects, never a trigger and the body it rides on, and solid pairs only with a moving body.
+  // Each object carries its layer (user index) and its body's number (user index 2).
+  struct Pairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+      auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+      auto still = [](const btCollisionObject* o) { return o->isStaticObject() && !o->isKinematicObject(); };
+      if (still(a) && still(b)) return false;
+      if (!Physics::LayersCollide(a->getUserIndex(), b->getUserIndex())) return false;
+      if (a->getUserIndex2() >= 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
+      if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+      return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+    }
+  } pairs;
+
+  static btVector3 B(Vector3 v) { return {v.x, v.y, v.z}; }
+  static btTransform PoseOf(const Collider& c) {
+    const Transform& t = c.transform();
+    const Quaternion q = t.rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), B(t.TransformPoint(c.center())));
+  }
+  // The shape the level built for this collider, from the same fields and scale.
+  btCollisionShape* ShapeOf(Collider& c) {
+    std::unique_ptr<btCollisionShape> shape = c.ShapeCopy();
+    if (!shape) return ++skipped, nullptr;  // the level holds no mesh colliders
+    shapes.push_back(std::move(shape));
+    return shapes.back().get();
+  }
+
+  explicit LevelInBullet(World& level) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // as the level's world: still geometry keeps its bounds
+    world.getPairCache()->setOverlapFilterCallback(&pairs);
+    std::vector<RigidBody*> rbs;
+    level.FindObjectsOfType(rbs);
+    for (RigidBody* rb : rbs) {
+      if (!rb->enabled()) continue;
+      std::vector<Collider*> parts;
+      rb->sceneObject().GetComponentsInChildren(parts);
+      const Transform& t = rb->transform();
+      const Quaternion q = t.rotation();
+      const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), B(t.position()));
+      auto compound = std::make_unique<btCompoundShape>(true, int(parts.size()));
+      for (Collider* c : parts)
+        if (c->enabled() && !c->isTrigger() && c->attachedRigidBody() == rb)
+          if (btCollisionShape* shape = ShapeOf(*c)) compound->addChildShape(pose.inverse() * PoseOf(*c), shape);
+      if (compound->getNumChildShapes() == 0) continue;
+      const float mass = rb->isKinematic() ? 0.0f : rb->mass();
+      btVector3 inertia(0, 0, 0);
+      if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+      auto body = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
+      body->setWorldTransform(pose);
+      body->setUserIndex(rb->sceneObject().layer());
+      body->setUserIndex2(int(owners.size()));
+      owners.push_back(rb);
+      shapes.push_back(std::move(compound));
+      if (rb->isKinematic()) {
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+      }
+      world.addRigidBody(body.get());
+      if (!rb->isKinematic()) {
+        ++bodies;
+        if (rb->isSleeping()) {
+          ++sleeping;
+          body->setActivationState(ISLAND_SLEEPING);
+        } else {
+          body->setActivationState(DISABLE_DEACTIVATION);
+          moving.push_back(body.get());
+        }
+      }
+      objects.push_back(std::move(body));
+    }
+    std::vector<Collider*> colliders;
+    level.FindObjectsOfType(colliders);
+    for (Collider* c : colliders) {
+      if (!c->enabled() || (c->attachedRigidBody() && !c->isTrigger())) continue;
+      btCollisionShape* shape = ShapeOf(*c);
+      if (!shape) continue;
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(shape);
+      o->setWorldTransform(PoseOf(*c));
+      o->setUserIndex(c->sceneObject().layer());
+      const auto owner = std::find(owners.begin(), owners.end(), c->attachedRigidBody());
+      o->setUserIndex2(owner == owners.end() ? -1 : int(owner - owners.begin()));
+      const bool walks = c->sceneObject().GetComponent<NavMeshAgent>() != nullptr;
+      const bool follows = c->attachedRigidBody() != nullptr;
+      // As the level makes them: a collider on no body is static geometry even when it walks
+      // (its bounds are refreshed when it moves); a trigger on a body follows it.
+      int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+      if (c->isTrigger())
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE, ++triggers;
+      else
+        ++fixed;
+      o->setCollisionFlags(flags);
+      o->setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+      world.addCollisionObject(o.get());
+      if (walks) walkers.push_back(o.get());
+      objects.push_back(std::move(o));
+    }
+  }
+  ~LevelInBullet() {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) world.removeCollisionObject(it->get());
+  }
+  // The same push as the box scene's, scaled by each body's mass; the walkers stroll to and
+  // fro along their facing at a walking pace, their bounds refreshed as the level does.
+  void Step() {
+    constexpr int kTurn = 120;
+    const float sign = ((step + kTurn / 2) / kTurn) % 2 == 0 ? 1.0f : -1.0f;
+    ++step;
+    for (btRigidBody* b : moving)
+      b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, sign * 15.0f / b->getInvMass()));
+    for (btCollisionObject* w : walkers) {
+      btTransform pose = w->getWorldTransform();
+      pose.setOrigin(pose.getOrigin() + pose.getBasis() * btVector3(0, 0, sign * 1.5f * kDt));
+      w->setWorldTransform(pose);
+      world.updateSingleAabb(w);
+    }
+    world.stepSimulation(kDt, 0, kDt);
+  }
+};
+
 void BM_ChaseLevelFrame(benchmark::State& state) {
   Chase chase;
   const bool withCrowd = state.range(0) != 0;
@@ -236,21 +384,32 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   state.counters["dynamicBodies"] = bodies.awake + bodies.sleeping;
   state.counters["sleepingBodies"] = bodies.sleeping;
   state.counters["staticColliders"] = bodies.fixed;
-  // The same run: Bullet stepping that many bodies directly.
-  BulletScene bullet(bodies.awake, bodies.sleeping, bodies.fixed);
-  for (int i = 0; i < 60; ++i) bullet.Step();
-  auto start = Clock::now();
+  // The same run: Bullet stepping the level's own bodies directly, and, as a floor, as many
+  // plain boxes.
   const int steps = 600;
-  for (int i = 0; i < steps; ++i) bullet.Step();
-  const double bulletMs = Ms(start) / steps;
-  start = Clock::now();
+  auto timeSteps = [&](auto& scene) {
+    for (int i = 0; i < 60; ++i) scene.Step();
+    const auto start = Clock::now();
+    for (int i = 0; i < steps; ++i) scene.Step();
+    return Ms(start) / steps;
+  };
+  LevelInBullet level(chase.host.world());
+  const double bulletMs = timeSteps(level);
+  BulletScene boxes(bodies.awake, bodies.sleeping, bodies.fixed);
+  const double boxesMs = timeSteps(boxes);
+  const auto start = Clock::now();
   for (int i = 0; i < steps; ++i) chase.Step();
   const double frameMs = Ms(start) / steps;
   state.counters["frameMs"] = frameMs;
   state.counters["bulletMs"] = bulletMs;
-  state.counters["bulletOnGround"] = bullet.OnGround();
-  state.counters["bulletTouching"] = bullet.Touching();
   state.counters["ratioToBullet"] = bulletMs > 0 ? frameMs / bulletMs : 0.0;
+  state.counters["bulletBodies"] = level.bodies;
+  state.counters["bulletTriggers"] = level.triggers;
+  state.counters["bulletWalkers"] = double(level.walkers.size());
+  state.counters["boxesMs"] = boxesMs;
+  state.counters["ratioToBoxes"] = boxesMs > 0 ? frameMs / boxesMs : 0.0;
+  state.counters["boxesOnGround"] = boxes.OnGround();
+  state.counters["boxesTouching"] = boxes.Touching();
 }
 BENCHMARK(BM_ChaseLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
 

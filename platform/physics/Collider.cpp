@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/SceneObject.h"
@@ -40,6 +41,11 @@ void Collider::SetCenter(Vector3 c) {
 void Collider::ShapeChanged() {
   m_shapeStale = true;
   if (m_scene) m_scene->ColliderChanged(*this);
+}
+
+std::unique_ptr<btCollisionShape> Collider::ShapeCopy() {
+  if (dynamic_cast<MeshCollider*>(this)) return nullptr;
+  return MakeShape(AbsScale(transform()));
 }
 
 const std::string& Collider::tag() const { return sceneObject().tag(); }

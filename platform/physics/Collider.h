@@ -39,6 +39,10 @@ class Collider : public Component {
   // (also for a disabled collider, when it is enabled again; otherwise the shape made once
   // is kept while the collider is off, so a pooled object switched back on builds nothing).
   void ShapeChanged();
+  // A new shape as this collider's would be built now (its fields at its object's scale), for
+  // a Bullet scene beside ours such as a benchmark's reference; none for a mesh, whose shape
+  // refers to the triangles the collider keeps.
+  std::unique_ptr<btCollisionShape> ShapeCopy();
 
   void OnEnable() override;
   void OnDisable() override;

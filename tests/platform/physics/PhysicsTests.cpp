@@ -1,3 +1,5 @@
+#include <btBulletCollisionCommon.h>
+
 #include <cmath>
 
 #include "tests/platform/physics/PhysicsFixture.h"
@@ -345,6 +347,23 @@ TEST_F(Queries, RaysMeetTurnedBoxesAndBallsWhereTheirSurfacesAre) {
       EXPECT_FALSE(Physics::Raycast(start, d, 0.9f));
     }
   }
+}
+
+// A copy of a collider's shape (for a Bullet scene beside ours) is made as the collider's
+// own: from its fields at its object's scale, mirrored axes counting as their size.
+TEST_F(Queries, AShapeCopyTakesTheFieldsAtTheObjectsScale) {
+  SceneObject* o = Box("box", {0, 0, 0}, {2, 4, 6});
+  o->transform().SetLocalScale({1, -2, 1});
+  auto box = o->GetComponent<BoxCollider>()->ShapeCopy();
+  ASSERT_EQ(box->getShapeType(), BOX_SHAPE_PROXYTYPE);
+  const btVector3 half = static_cast<btBoxShape*>(box.get())->getHalfExtentsWithMargin();
+  EXPECT_NEAR((half - btVector3(1, 4, 3)).length(), 0, 1e-5f);
+  auto* ball = o->AddComponent<SphereCollider>();
+  ball->m_radius = 0.5f;
+  auto sphere = ball->ShapeCopy();
+  ASSERT_EQ(sphere->getShapeType(), SPHERE_SHAPE_PROXYTYPE);
+  EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(sphere.get())->getRadius(), 1.0f);
+  EXPECT_EQ(o->AddComponent<MeshCollider>()->ShapeCopy(), nullptr);
 }
 
 TEST_F(Queries, MeshAndCapsuleShapesAreHit) {
