@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -288,6 +289,26 @@ float TweenManager::EaseOf(const Slot& s, float t) const {
   return Easing::Evaluate(s.ease, t, s.easeParams);
 }
 
+namespace {
+bool SameBits(const Value4& a, const Value4& b) { return std::memcmp(a.v, b.v, sizeof a.v) == 0; }
+}  // namespace
+
+// The start of loop `cycle` is the end plus the change added once per loop before it, summed
+// in that order so every loop lands where summing from the first would. The sum so far is
+// kept and carried on while the loops only advance with the same end and change.
+const Value4& TweenManager::IncrementalFrom(Slot& s, int cycle, const Value4& change) {
+  if (s.incCycle < 1 || s.incCycle > cycle || s.incKind != s.valueKind || !SameBits(s.incEnd, s.end) ||
+      !SameBits(s.incChange, change)) {
+    s.incCycle = 1;
+    s.incKind = s.valueKind;
+    s.incFrom = s.end;
+    s.incEnd = s.end;
+    s.incChange = change;
+  }
+  for (; s.incCycle < cycle; ++s.incCycle) s.incFrom = TweenDetail::Add(s.valueKind, s.incFrom, change);
+  return s.incFrom;
+}
+
 void TweenManager::ApplyLeaf(Slot& s, double pos, int done) {
   if (s.kind == Kind::Empty || s.kind == Kind::Sequence) return;
   int cycle;
@@ -307,9 +328,8 @@ void TweenManager::ApplyLeaf(Slot& s, double pos, int done) {
     case Kind::Value:
       if (s.loopType == LoopType::Incremental && cycle > 0) {
         // Each loop continues from the previous one's end by the same change.
-        Value4 change = TweenDetail::Sub(s.valueKind, s.end, s.start);
-        Value4 from = s.end;
-        for (int i = 1; i < cycle; ++i) from = TweenDetail::Add(s.valueKind, from, change);
+        const Value4 change = TweenDetail::Sub(s.valueKind, s.end, s.start);
+        const Value4 from = IncrementalFrom(s, cycle, change);
         Write(s, TweenDetail::Lerp(s.valueKind, from, TweenDetail::Add(s.valueKind, from, change), e));
       } else {
         Write(s, TweenDetail::Lerp(s.valueKind, s.start, s.end, e));

@@ -122,6 +122,11 @@ class TweenManager : public std::enable_shared_from_this<TweenManager> {
     // Value tweens: the captured start and end, and the end (or offset) asked for.
     Transform* transform = nullptr;
     TweenDetail::Value4 start, end, target;
+    // Incremental loops: where loop `incCycle` starts, summed loop by loop, and the kind,
+    // end and change it was summed for. An endless loop would sum every past loop each frame.
+    int incCycle = 0;
+    TweenDetail::ValueKind incKind = TweenDetail::ValueKind::None;
+    TweenDetail::Value4 incFrom, incEnd, incChange;
     TweenDetail::AnyAccess access;
     std::function<void()> onUpdate;
 
@@ -178,6 +183,7 @@ class TweenManager : public std::enable_shared_from_this<TweenManager> {
   void PreparePass(uint32_t index, int cycle);
   void Rewind(uint32_t index, bool applyValues);
   void ApplyLeaf(Slot& s, double pos, int cyclesDone);
+  static const TweenDetail::Value4& IncrementalFrom(Slot& s, int cycle, const TweenDetail::Value4& change);
   void Capture(Slot& s);
   TweenDetail::Value4 Read(const Slot& s) const;
   void Write(Slot& s, const TweenDetail::Value4& value);

@@ -184,6 +184,37 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
   }
 }
 
+// Every loop of an incremental tween starts exactly where the one before it ended, however
+// long it has run, after a restart, and for a later tween with another change.
+TEST_F(TweenTest, IncrementalLoopsStartWhereTheLastEndedAfterRestartsAndForTheNextTween) {
+  // Loop starts over `loops` loops of 0.5 s, each checked against the one before.
+  auto expectSteps = [&](float change, int loops) {
+    float last = value;
+    for (int k = 0; k < loops; ++k) {
+      Frames(4);
+      EXPECT_EQ(value, last + change) << "loop " << k;
+      last = value;
+    }
+  };
+  Tween t = Tweens::To<float>(get, set, 0.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+  Frames(1);
+  Frames(3);  // the second loop starts
+  EXPECT_EQ(value, 0.1f);
+  expectSteps(0.1f, 40);
+  t.Restart();
+  value = 0.0f;
+  Frames(4);
+  EXPECT_EQ(value, 0.1f);
+  expectSteps(0.1f, 3);
+  t.Kill();
+  value = 0.0f;
+  Tween u = Tweens::To<float>(get, set, 0.3f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+  Frames(4);
+  EXPECT_EQ(value, 0.3f);
+  expectSteps(0.3f, 8);
+  u.Kill();
+}
+
 TEST_F(TweenTest, AnEndlessLoopRunsUntilKilled) {
   Tween t = Tweens::To<float>(get, set, 1.0f, 0.5f)
                 .SetEase(Ease::Linear)
