@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/animation/Animator.h"
 #include "platform/runtime/SceneObject.h"
@@ -37,8 +38,30 @@ const GaitPose* ProceduralGait::PoseFor(const std::string& state) const {
   return m_poses.empty() ? nullptr : &m_poses.front();
 }
 
-void ProceduralGait::Swing(SceneObject* part, const Rest& rest, float degrees) {
-  if (part) part->transform().SetLocalRotation(rest.rotation * Quaternion::Euler({degrees, 0, 0}));
+namespace {
+
+// Quaternion::Euler(degrees, 0, 0) to the bit, without working out the sine and cosine of the
+// two zero angles: the same products in the same order, with sin 0 and cos 0 written out.
+Quaternion PitchRotation(float degrees) {
+  const float half = degrees * Math::Deg2Rad * 0.5f;
+  const Quaternion qx{std::sin(half), 0, 0, std::cos(half)};
+  return Quaternion{0, 0.0f, 0, 1.0f} * qx * Quaternion{0, 0, 0.0f, 1.0f};
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+void ProceduralGait::Swing(int limb, float degrees) {
+  SceneObject* part = m_rest[limb].part.get();
+  if (!part) return;
+  Transform& t = part->transform();
+  Written& w = m_written[limb];
+  if (w.valid && SameBits(w.degrees, degrees) && SameBits(w.rotation, t.localRotation())) return;
+  t.SetLocalRotation(m_rest[limb].rotation * PitchRotation(degrees));
+  w = {true, degrees, t.localPosition(), t.localRotation()};
 }
 
 void ProceduralGait::OnFrame() {
@@ -52,15 +75,22 @@ void ProceduralGait::OnFrame() {
   const float amount = pose->fullSpeed > 0 ? std::clamp(speed / pose->fullSpeed, 0.0f, 1.0f) : 1.0f;
   const float s = std::sin(m_phase);
   // Legs swing opposite each other; each arm swings with the opposite leg.
-  Swing(m_leftLeg.get(), m_rest[3], pose->stride * s * amount);
-  Swing(m_rightLeg.get(), m_rest[4], -pose->stride * s * amount);
-  Swing(m_leftArm.get(), m_rest[1], -pose->armSwing * s * amount - pose->armRaise);
-  Swing(m_rightArm.get(), m_rest[2], pose->armSwing * s * amount - pose->armRaise);
+  Swing(3, pose->stride * s * amount);
+  Swing(4, -pose->stride * s * amount);
+  Swing(1, -pose->armSwing * s * amount - pose->armRaise);
+  Swing(2, pose->armSwing * s * amount - pose->armRaise);
   if (SceneObject* body = m_body.get()) {
     const Rest& r = m_rest[0];
+    Transform& t = body->transform();
+    Written& w = m_written[0];
     const float bob = std::fabs(std::cos(m_phase)) * pose->bounce * amount;
-    body->transform().SetLocalPositionAndRotation(r.position + Vector3{0, bob, 0},
-                                                  r.rotation * Quaternion::Euler({pose->lean * amount, 0, 0}));
+    const Vector3 at = r.position + Vector3{0, bob, 0};
+    const float lean = pose->lean * amount;
+    if (!w.valid || !SameBits(w.degrees, lean) || !SameBits(w.position, at) ||
+        !SameBits(w.position, t.localPosition()) || !SameBits(w.rotation, t.localRotation())) {
+      t.SetLocalPositionAndRotation(at, r.rotation * PitchRotation(lean));
+      w = {true, lean, t.localPosition(), t.localRotation()};
+    }
   }
 }
 

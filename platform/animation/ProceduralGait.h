@@ -50,10 +50,20 @@ class ProceduralGait : public Component {
     Vector3 position;
     Quaternion rotation;
   };
+  // The last swing written to a part and the local rotation it left: a figure standing still
+  // writes the same swings frame after frame, and those are skipped while the part still
+  // holds them.
+  struct Written {
+    bool valid = false;
+    float degrees = 0.0f;
+    Vector3 position;
+    Quaternion rotation;
+  };
   const GaitPose* PoseFor(const std::string& state) const;
-  void Swing(SceneObject* part, const Rest& rest, float degrees);
+  void Swing(int limb, float degrees);
   Ref<Animator> m_animator;
   Rest m_rest[5];
+  Written m_written[5];
   float m_phase = 0.0f;
   ScopedSubscription m_rebindSub;
 };
