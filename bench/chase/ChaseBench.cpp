@@ -361,10 +361,13 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   std::vector<AgentFollower*> cars;
   cars.reserve(256);
   int64_t coarse = 0;
-  size_t before = Bench::AllocationCount();
+  // Allocations are counted inside the frames only, not in this loop's own bookkeeping.
+  size_t allocations = 0;
   int64_t frames = 0;
   for (auto _ : state) {
+    const size_t before = Bench::AllocationCount();
     chase.Step();
+    allocations += Bench::AllocationCount() - before;
     ++frames;
     state.PauseTiming();
     cars.clear();
@@ -373,7 +376,7 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
       if (NavMeshAgent* a = car->agent(); a && a->enabled()) coarse += a->avoidance() == NavMeshAgent::Avoidance::Low;
     state.ResumeTiming();
   }
-  state.counters["allocsPerFrame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
+  state.counters["allocsPerFrame"] = double(allocations) / double(frames ? frames : 1);
   state.counters["carAgentsCoarse"] = double(coarse) / double(frames ? frames : 1);
   cars.clear();
   chase.level->sceneObject().GetComponentsInChildren(cars, true);
