@@ -47,7 +47,10 @@ float NavMeshAgent::remainingDistance() const {
   if (pathPending()) return std::numeric_limits<float>::infinity();
   Vector3 pos{a->npos[0], a->npos[1], a->npos[2]};
   if (m_arrived || a->targetState != DT_CROWDAGENT_TARGET_VALID) return (m_destination - pos).magnitude();
-  // Along the corners of the straight path ahead, then straight on to the target.
+  // Along the corners of the straight path ahead, then straight on to the path's end: the
+  // destination, or the nearest place to it the agent can reach (a walker's destination
+  // across a road it may not cross). Measured to the unreachable destination instead, the
+  // distance would never run out and the agent would stand at the kerb for good.
   float d = 0;
   Vector3 prev = pos;
   for (int i = 0; i < a->ncorners; ++i) {
@@ -55,8 +58,8 @@ float NavMeshAgent::remainingDistance() const {
     d += (c - prev).magnitude();
     prev = c;
   }
-  Vector3 target{a->targetPos[0], a->targetPos[1], a->targetPos[2]};
-  d += (target - prev).magnitude();
+  const float* end = a->corridor.getTarget();
+  d += (Vector3{end[0], end[1], end[2]} - prev).magnitude();
   return d;
 }
 
