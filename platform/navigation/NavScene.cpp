@@ -28,6 +28,9 @@ constexpr int kLowAvoidance = 1;
 // shortcut found a few steps late costs nothing visible; the look is a ray cast along the
 // corridor, as dear as the rest of the agent's step. The agents take their turns by index.
 constexpr int kShortcutEvery = 4;
+// The crowd's step. Its agents turn and give way to each other within a few tenths of a
+// second, and a step half as long costs twice as much for the same walk.
+constexpr float kCrowdStep = 1.0f / 30.0f;
 constexpr unsigned char kAllUpdates = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
 }  // namespace
@@ -247,6 +250,38 @@ void NavScene::OnLateFrame() { Step(Time::deltaTime()); }
 
 void NavScene::Step(float dt) {
   if (m_agents.empty() || dt <= 0) return;
+  // The crowd steers at most thirty times a second; on a frame between two of its steps
+  // each agent is carried on along its velocity, so it still moves every frame.
+  m_sinceCrowdStep += dt;
+  const bool stepped = m_sinceCrowdStep >= kCrowdStep * 0.99f;
+  if (stepped) {
+    StepCrowd(m_sinceCrowdStep);
+    m_sinceCrowdStep = 0;
+  }
+  for (NavMeshAgent* a : m_agents) {
+    const dtCrowdAgent* ag = m_crowd->getAgent(a->m_index);
+    if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    // A removed tile stops its agents at once, not at the crowd's next step.
+    if (!stepped && !m_mesh->isValidPolyRef(ag->corridor.getFirstPoly())) continue;
+    Transform& t = a->transform();
+    const Vector3 v{ag->vel[0], 0, ag->vel[2]};
+    const Vector3 pos = Vector3{ag->npos[0], ag->npos[1], ag->npos[2]} + v * m_sinceCrowdStep;
+    // One write for both, and none for an agent standing still: each write marks the
+    // whole figure below the agent's object as moved.
+    if (v.sqrMagnitude() > 1e-4f)
+      t.SetPositionAndRotation(
+          pos, Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), a->m_angularSpeed * dt));
+    else if (pos != t.position())
+      t.SetPosition(pos);
+    if (stepped && a->m_hasDestination && !a->m_arrived && a->m_stoppingDistance > 0 &&
+        ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->remainingDistance() <= a->m_stoppingDistance) {
+      m_crowd->resetMoveTarget(a->m_index);
+      a->m_arrived = true;
+    }
+  }
+}
+
+void NavScene::StepCrowd(float dt) {
   ApplyCosts();
   ++m_steps;
   m_avoiding = 0;
@@ -272,25 +307,6 @@ void NavScene::Step(float dt) {
     ag->params.updateFlags = flags;
   }
   m_crowd->update(dt, nullptr);
-  for (NavMeshAgent* a : m_agents) {
-    const dtCrowdAgent* ag = m_crowd->getAgent(a->m_index);
-    if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
-    Transform& t = a->transform();
-    const Vector3 pos{ag->npos[0], ag->npos[1], ag->npos[2]};
-    const Vector3 v{ag->vel[0], 0, ag->vel[2]};
-    // One write for both, and none for an agent standing still: each write marks the
-    // whole figure below the agent's object as moved.
-    if (v.sqrMagnitude() > 1e-4f)
-      t.SetPositionAndRotation(
-          pos, Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), a->m_angularSpeed * dt));
-    else if (pos != t.position())
-      t.SetPosition(pos);
-    if (a->m_hasDestination && !a->m_arrived && a->m_stoppingDistance > 0 &&
-        ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->remainingDistance() <= a->m_stoppingDistance) {
-      m_crowd->resetMoveTarget(a->m_index);
-      a->m_arrived = true;
-    }
-  }
 }
 
 }  // namespace Platform

@@ -43,12 +43,14 @@ class NavScene : public Component {
 
   void OnLateFrame() override;
   void Step(float dt);
-  // The agents that searched for a velocity clear of their neighbours in the last step.
+  // The agents that searched for a velocity clear of their neighbours in the crowd's last
+  // step (which is not taken every frame: see Step).
   int avoidingAgents() const { return m_avoiding; }
 
  private:
   int FilterFor(int areaMask);
   void ApplyCosts();
+  void StepCrowd(float dt);
 
   World* m_owner = nullptr;
   dtNavMesh* m_mesh = nullptr;
@@ -58,7 +60,8 @@ class NavScene : public Component {
   std::map<std::pair<int, int>, uint64_t> m_tiles;
   std::vector<NavMeshAgent*> m_agents;
   std::vector<int> m_filterMasks;  // area mask of each crowd filter slot
-  unsigned m_steps = 0;
+  unsigned m_steps = 0;            // of the crowd
+  float m_sinceCrowdStep = 0;
   int m_avoiding = 0;
 };
 

@@ -156,6 +156,10 @@ TEST_F(Navigation, StoppingDistanceStopAndAreaMaskedAgents) {
   EXPECT_LT(d, 3.6f);
   EXPECT_GT(d, 2.0f);
   EXPECT_LT(walker->transform().position().x, -1.0f);
+  // It went as near as it can and stands: its way has run out there, so it can choose another.
+  EXPECT_LT(walker->velocity().magnitude(), 0.1f);
+  EXPECT_LT(walker->remainingDistance(), 1.0f);
+  EXPECT_TRUE(walker->hasPath());
 
   a->SetDestination({-15, 0, -5});
   a->SetStopped(true);
@@ -255,6 +259,46 @@ TEST_F(Navigation, AChaserSettingItsDestinationEveryStepFollowsAMovingTarget) {
   Steps(60);
   EXPECT_LT(Vector3::Distance(chaser->transform().position(), quarry(450)), 1.0f);
   EXPECT_LT(chaser->remainingDistance(), 1.0f);
+}
+
+// At sixty frames a second the crowd steers every other frame; the agents still move
+// every frame, evenly, and a tile taken away stops its agents on the very next frame.
+TEST_F(Navigation, AtSixtyFramesASecondAgentsMoveEveryFrameAndStopAtOnceOffTheMesh) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  world.Destroy(world.Find("chunk"));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 1, 0));
+  NavMeshAgent* a = Agent({-15, 0, -15});
+  world.Step(1.0f / 60);
+  ASSERT_TRUE(a->SetDestination({45, 0, -15}));
+  for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);  // up to speed
+  float least = 1e9f, most = 0;
+  for (int i = 0; i < 40; ++i) {
+    const Vector3 before = a->transform().position();
+    world.Step(1.0f / 60);
+    const float moved = Vector3::Distance(before, a->transform().position());
+    least = std::min(least, moved), most = std::max(most, moved);
+  }
+  EXPECT_GT(least, 0.6f * 6 / 60) << "it moves on every frame";
+  EXPECT_LT(most, 1.4f * 6 / 60) << "and as far on each";
+  for (int i = 0; i < 600 && Vector3::Distance(a->transform().position(), {45, 0, -15}) > 1.0f; ++i)
+    world.Step(1.0f / 60);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), {45, 0, -15}), 1.0f);
+
+  ASSERT_TRUE(a->SetDestination({-15, 0, -15}));
+  for (int frames = 1; frames <= 2; ++frames) {
+    SCOPED_TRACE(frames);
+    for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);
+    // The tile goes after one frame or two since the crowd's last step.
+    for (int i = 0; i < frames; ++i) world.Step(1.0f / 60);
+    ASSERT_TRUE(NavMesh::RemoveTile(1, 0));
+    const Vector3 where = a->transform().position();
+    world.Step(1.0f / 60);
+    EXPECT_EQ(a->transform().position(), where);
+    ASSERT_TRUE(NavMesh::AddTile(*tile, 1, 0));
+    ASSERT_TRUE(a->Warp(where));
+    ASSERT_TRUE(a->SetDestination({-15, 0, -15}));
+  }
 }
 
 TEST_F(Navigation, AnAgentPlacedAwayFromTheMeshIsOffIt) {
