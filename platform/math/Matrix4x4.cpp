@@ -75,13 +75,17 @@ Matrix4x4 Matrix4x4::Orthographic(float l, float rt, float b, float t, float n, 
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+  // Each element is 0 + a0*b0 + a1*b1 + a2*b2 + a3*b3 summed left to right; the rows of a
+  // column are summed side by side, which the compiler turns into vector arithmetic.
   Matrix4x4 r;
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 4; ++col) {
-      float s = 0.0f;
-      for (int k = 0; k < 4; ++k) s += (*this)(row, k) * o(k, col);
-      r(row, col) = s;
+  for (int col = 0; col < 4; ++col) {
+    float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k) {
+      const float b = o.m[col * 4 + k];
+      for (int row = 0; row < 4; ++row) s[row] += m[k * 4 + row] * b;
     }
+    for (int row = 0; row < 4; ++row) r.m[col * 4 + row] = s[row];
+  }
   return r;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 
@@ -64,6 +66,29 @@ TEST(MathTest, MatricesInvertAndProject) {
   Matrix4x4 p = Matrix4x4::Perspective(60, 1, 1, 100);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 1}).z, -1.0f, 1e-5f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 100}).z, 1.0f, 1e-4f);
+}
+
+// Every element of a product is the sum 0 + a(r,0)b(0,c) + ... + a(r,3)b(3,c) taken left to
+// right, to the bit: cached world matrices must not depend on how the product is computed.
+TEST(MathTest, MatrixProductsSumEachElementInOrder) {
+  const Matrix4x4 ms[] = {
+      Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 2, 2}),
+      Matrix4x4::TRS({-0.0f, 1e-7f, -3e5f}, Quaternion::Euler(-0.0f, 180, 90), {1, -0.5f, 3}),
+      Matrix4x4::TRS({0.1f, 0.2f, 0.3f}, Quaternion::Euler(33.3f, -71, 0.01f), {1e-3f, 7, 1}),
+      Matrix4x4::Perspective(60, 1.5f, 0.3f, 1000),
+      Matrix4x4::identity(),
+  };
+  for (const Matrix4x4& a : ms)
+    for (const Matrix4x4& b : ms) {
+      const Matrix4x4 got = a * b;
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+          float want = 0.0f;
+          for (int k = 0; k < 4; ++k) want += a(row, k) * b(k, col);
+          const float g = got(row, col);
+          EXPECT_EQ(std::memcmp(&g, &want, sizeof g), 0) << "element " << row << "," << col;
+        }
+    }
 }
 
 }  // namespace
