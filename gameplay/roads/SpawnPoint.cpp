@@ -61,7 +61,8 @@ bool SpawnPoint::IsVisible() const {
 
 bool SpawnPoint::IsVisibleFrom(const Camera& camera) const {
   const Vector3 p = transform().position();
-  for (const Plane& plane : world().Subsystem<ViewFrustum>().PlanesOf(camera)) {
+  if (!m_frustum) m_frustum = &world().Subsystem<ViewFrustum>();
+  for (const Plane& plane : m_frustum->PlanesOf(camera)) {
     if (plane.GetDistanceToPoint(p) >= 0.0f) continue;
     // Behind this plane: visible only when a part of the mesh reaches in front of it.
     if (m_vertices.empty()) return false;

@@ -110,10 +110,11 @@ void Transform::MarkDirty() {
 void Transform::UpdateWorld() const {
   if (!m_dirty) return;
   Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-  if (m_parent) {
-    m_localToWorld = m_parent->localToWorldMatrix() * local;
-    m_worldRotation = (m_parent->rotation() * m_localRotation).normalized();
-    m_worldPosition = m_parent->localToWorldMatrix().MultiplyPoint3x4(m_localPosition);
+  if (const Transform* p = m_parent) {
+    p->UpdateWorld();
+    m_localToWorld = p->m_localToWorld * local;
+    m_worldRotation = (p->m_worldRotation * m_localRotation).normalized();
+    m_worldPosition = p->m_localToWorld.MultiplyPoint3x4(m_localPosition);
   } else {
     m_localToWorld = local;
     m_worldRotation = m_localRotation;
@@ -123,18 +124,6 @@ void Transform::UpdateWorld() const {
   m_inverseValid = false;
 }
 
-Vector3 Transform::position() const {
-  UpdateWorld();
-  return m_worldPosition;
-}
-Quaternion Transform::rotation() const {
-  UpdateWorld();
-  return m_worldRotation;
-}
-const Matrix4x4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
-  return m_localToWorld;
-}
 const Matrix4x4& Transform::worldToLocalMatrix() const {
   UpdateWorld();
   if (!m_inverseValid) {

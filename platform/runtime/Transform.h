@@ -50,8 +50,14 @@ class Transform {
   void SetLocalPositionAndRotation(Vector3 p, Quaternion q);
 
   // World values.
-  Vector3 position() const;
-  Quaternion rotation() const;
+  Vector3 position() const {
+    if (m_dirty) UpdateWorld();
+    return m_worldPosition;
+  }
+  Quaternion rotation() const {
+    if (m_dirty) UpdateWorld();
+    return m_worldRotation;
+  }
   Vector3 lossyScale() const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetPosition(Vector3 p);
@@ -64,7 +70,10 @@ class Transform {
   Vector3 up() const { return rotation() * Vector3::up(); }
   void SetForward(Vector3 dir) { SetRotation(Quaternion::LookRotation(dir)); }
 
-  const Matrix4x4& localToWorldMatrix() const;
+  const Matrix4x4& localToWorldMatrix() const {
+    if (m_dirty) UpdateWorld();
+    return m_localToWorld;
+  }
   // Inverted once per change of the world pose: setting a child's world position inverts
   // its parent's matrix, and a parent has many children set every frame.
   const Matrix4x4& worldToLocalMatrix() const;
