@@ -91,7 +91,14 @@ TweenManager& TweenManager::Of(World& world) {
   return *manager;
 }
 
-TweenManager::TweenManager(World& world) : m_world(world) {}
+TweenManager::TweenManager(World& world) : m_world(world) {
+  // Room in the lists for a busy level's tweens (its peak is about forty) before the first
+  // one: a new peak in mid-play, such as a helicopter pass starting its tweens, must not
+  // allocate. Slots come in chunks of their own; they are still made one by one, in order.
+  constexpr size_t kRoom = 256;
+  m_free.reserve(kRoom);
+  m_active.reserve(kRoom);
+}
 
 // Runs when the world (and its hook) goes: tweens are dropped without any callback.
 TweenManager::~TweenManager() = default;
