@@ -2,6 +2,7 @@
 // An agent that walks the navigation mesh toward a destination, steering around other
 // agents. It moves its object's transform. Off the mesh (never placed, or its tile was
 // removed) it stands still and reports isOnNavMesh() false.
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Component.h"
 
@@ -63,6 +64,8 @@ class NavMeshAgent : public Component {
   bool m_arrived = false;
   bool m_stopped = false;
   Avoidance m_avoidance = Avoidance::High;
+  Quaternion m_facing;     // the way it walks, as of the crowd's last step
+  bool m_turning = false;  // not yet facing it
 };
 
 }  // namespace Platform

@@ -266,13 +266,18 @@ void NavScene::Step(float dt) {
     Transform& t = a->transform();
     const Vector3 v{ag->vel[0], 0, ag->vel[2]};
     const Vector3 pos = Vector3{ag->npos[0], ag->npos[1], ag->npos[2]} + v * m_sinceCrowdStep;
+    const bool moving = v.sqrMagnitude() > 1e-4f;
+    // The velocity changes only in the crowd's steps, and so does the way to face.
+    if (stepped && moving) a->m_facing = Quaternion::LookRotation(v), a->m_turning = true;
     // One write for both, and none for an agent standing still: each write marks the
     // whole figure below the agent's object as moved.
-    if (v.sqrMagnitude() > 1e-4f)
-      t.SetPositionAndRotation(
-          pos, Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), a->m_angularSpeed * dt));
-    else if (pos != t.position())
+    if (moving && a->m_turning) {
+      const Quaternion r = Quaternion::RotateTowards(t.rotation(), a->m_facing, a->m_angularSpeed * dt);
+      a->m_turning = !(r == a->m_facing);
+      t.SetPositionAndRotation(pos, r);
+    } else if (pos != t.position()) {
       t.SetPosition(pos);
+    }
     if (stepped && a->m_hasDestination && !a->m_arrived && a->m_stoppingDistance > 0 &&
         ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->remainingDistance() <= a->m_stoppingDistance) {
       m_crowd->resetMoveTarget(a->m_index);

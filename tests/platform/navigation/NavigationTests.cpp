@@ -281,6 +281,7 @@ TEST_F(Navigation, AtSixtyFramesASecondAgentsMoveEveryFrameAndStopAtOnceOffTheMe
   }
   EXPECT_GT(least, 0.6f * 6 / 60) << "it moves on every frame";
   EXPECT_LT(most, 1.4f * 6 / 60) << "and as far on each";
+  EXPECT_GT(Vector3::Dot(a->transform().forward(), a->velocity().normalized()), 0.99f) << "facing its way";
   for (int i = 0; i < 600 && Vector3::Distance(a->transform().position(), {45, 0, -15}) > 1.0f; ++i)
     world.Step(1.0f / 60);
   EXPECT_LT(Vector3::Distance(a->transform().position(), {45, 0, -15}), 1.0f);
