@@ -97,5 +97,18 @@ TEST(TransformStampTest, WorldPosesFollowEveryWriteThroughDirtyChildren) {
   EXPECT_NEAR(t.leaf.position().x, 8.0f, 1e-5f);
 }
 
+// A world rotation read below dirty ancestors must still follow their later turns.
+TEST(TransformStampTest, WorldRotationsFollowTurnsAfterBeingReadBelowDirtyAncestors) {
+  Tree t;
+  EXPECT_EQ(t.leaf.rotation(), Quaternion::identity());  // everything above still dirty
+  t.root.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  const Vector3 e = t.leaf.eulerAngles();
+  EXPECT_NEAR(e.y, 90.0f, 1e-3f);
+  (void)t.leaf.position();  // all clean now
+  t.mid.SetLocalRotation(Quaternion::Euler(0, 0, 30));
+  EXPECT_NEAR(t.leaf.forward().x, 1.0f, 1e-5f);  // still facing +x: the roll is about the forward axis
+  EXPECT_NEAR(t.leaf.eulerAngles().z, 30.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace Platform
