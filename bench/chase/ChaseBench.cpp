@@ -4,7 +4,6 @@
 // boxes); the crowd's share of the frame; heap allocations per steady frame; resident
 // memory over an hour of simulated play.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BulletAlone.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/crowd/CrowdManager.h"
 #include "gameplay/damage/PlaySettings.h"
@@ -138,12 +138,7 @@ struct Chase {
 // Bullet alone with as many car-sized boxes and static boxes as the level holds bodies and
 // static colliders: a floor under the level's own shapes. The level's sleeping bodies sleep
 // here too, as a lying ragdoll costs the level little.
-struct BulletScene {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletScene : Bench::BulletAlone {
   btBoxShape ground{btVector3(120, 0.5f, 120)};
   btBoxShape block{btVector3(2, 3, 2)};
   btBoxShape body{btVector3(0.8f, 0.4f, 1.7f)};
@@ -210,12 +205,7 @@ struct BulletScene {
 // collider and trigger at its pose, the walkers' triggers walking. Each awake body is pushed to
 // and fro along its own axis as in the box scene above. The joints of lying ragdolls are left
 // out (their parts sleep), which makes this scene, if anything, cheaper than the level's.
-struct LevelInBullet {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct LevelInBullet : Bench::BulletAlone {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<btRigidBody*> moving;

@@ -3,7 +3,6 @@
 // the same bodies directly, reported as a ratio; heap allocations per steady step.
 // Run: build/release/bench/physics/bench_physics
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BulletAlone.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/World.h"
@@ -97,12 +97,7 @@ struct OurScene {
 };
 
 // The same bodies straight on Bullet: no transforms, no contact reports, no drag model.
-struct BulletScene {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletScene : Bench::BulletAlone {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<btRigidBody*> cars, walkers;
