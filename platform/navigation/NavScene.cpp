@@ -286,6 +286,25 @@ void NavScene::Step(float dt) {
   }
 }
 
+// Whether the agent, going the way it wants, and a neighbour, going on as it goes, would
+// come closer than half as much again as their radii within the avoidance search's
+// horizon. A neighbour walking alongside, ahead at the same pace, or moving off is not in
+// the way; one standing on the agent's line, or coming at it, is.
+bool NavScene::NeighbourInTheWay(const dtCrowdAgent& ag) const {
+  const float horizon = m_crowd->getObstacleAvoidanceParams(ag.params.obstacleAvoidanceType)->horizTime;
+  for (int i = 0; i < ag.nneis; ++i) {
+    const dtCrowdAgent& o = *m_crowd->getAgent(ag.neis[i].idx);
+    const float dx = o.npos[0] - ag.npos[0], dz = o.npos[2] - ag.npos[2];
+    const float wx = o.vel[0] - ag.dvel[0], wz = o.vel[2] - ag.dvel[2];
+    const float w2 = wx * wx + wz * wz;
+    const float t = w2 > 1e-6f ? std::clamp(-(dx * wx + dz * wz) / w2, 0.0f, horizon) : 0.0f;
+    const float cx = dx + wx * t, cz = dz + wz * t;
+    const float reach = 1.5f * (ag.params.radius + o.params.radius);
+    if (cx * cx + cz * cz < reach * reach) return true;
+  }
+  return false;
+}
+
 void NavScene::StepCrowd(float dt) {
   ApplyCosts();
   ++m_steps;
@@ -301,13 +320,13 @@ void NavScene::StepCrowd(float dt) {
       dtVset(ag->dvel, 0, 0, 0);
       continue;
     }
-    // An agent that had no other within its query range at the last step has only walls
-    // to keep clear of, and its corridor and the mesh already do: it skips the velocity
-    // search, most of what the crowd costs. The step an agent comes into range it is a
-    // neighbour again, and a step later the search weighs it; within the range they stay
-    // neighbours until they have passed, so two agents meeting head-on sidestep as before.
+    // An agent none of whose neighbours at the last step lies in its way has only walls to
+    // keep clear of, and its corridor and the mesh already do: it skips the velocity
+    // search, most of what the crowd costs. The step another comes into range it is a
+    // neighbour, and a step later the search weighs it if it is in the way; two agents
+    // meeting head-on stay in each other's way until they have sidestepped.
     unsigned char flags = kAllUpdates & ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS);
-    if (ag->nneis > 0) flags |= DT_CROWD_OBSTACLE_AVOIDANCE, ++m_avoiding;
+    if (NeighbourInTheWay(*ag)) flags |= DT_CROWD_OBSTACLE_AVOIDANCE, ++m_avoiding;
     if ((m_steps + unsigned(a->m_index)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
     ag->params.updateFlags = flags;
   }

@@ -44,13 +44,14 @@ class NavScene : public Component {
   void OnLateFrame() override;
   void Step(float dt);
   // The agents that searched for a velocity clear of their neighbours in the crowd's last
-  // step (which is not taken every frame: see Step).
+  // step (which is not taken every frame: see Step); only those with one in the way do.
   int avoidingAgents() const { return m_avoiding; }
 
  private:
   int FilterFor(int areaMask);
   void ApplyCosts();
   void StepCrowd(float dt);
+  bool NeighbourInTheWay(const dtCrowdAgent& a) const;
 
   World* m_owner = nullptr;
   dtNavMesh* m_mesh = nullptr;

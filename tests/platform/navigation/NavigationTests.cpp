@@ -235,6 +235,49 @@ TEST_F(Navigation, AgentsMeetingHeadOnSidestepWithEitherAvoidanceAndBothArrive) 
   }
 }
 
+// Only a neighbour in an agent's way sets it searching: one walking alongside does not,
+// one standing on its line does, and it walks round that one.
+TEST_F(Navigation, AgentsSearchForAWayOnlyRoundNeighboursInTheirWay) {
+  auto tile = NavMesh::BakeTile(*Chunk());
+  world.Destroy(world.Find("chunk"));
+  ASSERT_TRUE(NavMesh::AddTile(*tile, 0, 0));
+  struct Case {
+    const char* what;
+    Vector3 otherFrom;
+    bool otherWalks;  // alongside, to the same end; or it stands
+    bool searches;
+  };
+  const Case cases[] = {
+      {"walking alongside", {14, 0, -15}, true, false},
+      {"standing on its line", {12, 0, 0}, false, true},
+  };
+  NavScene& nav = NavScene::For(world);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMeshAgent* a = Agent({12, 0, -15});
+    NavMeshAgent* b = Agent(c.otherFrom);
+    Steps(1);
+    ASSERT_TRUE(a->SetDestination({12, 0, 15}));
+    if (c.otherWalks) {
+      ASSERT_TRUE(b->SetDestination(c.otherFrom + Vector3{0, 0, 30}));
+    }
+    int searched = 0;
+    float closest = 1e9f;
+    for (int i = 0; i < 240; ++i) {
+      Steps(1);
+      // Near their ends the two walking alongside close in on their destinations, 2 m apart.
+      if (i < 90) searched += nav.avoidingAgents();
+      closest = std::min(closest, Vector3::Distance(a->transform().position(), b->transform().position()));
+    }
+    EXPECT_EQ(searched > 0, c.searches) << searched;
+    EXPECT_GT(closest, a->m_radius + b->m_radius);
+    EXPECT_LT(Vector3::Distance(a->transform().position(), {12, 0, 15}), 1.0f);
+    world.Destroy(&a->sceneObject());
+    world.Destroy(&b->sceneObject());
+    Steps(1);
+  }
+}
+
 // A chaser sets its destination every step to a quarry that moves a little each time,
 // mostly within one polygon of the mesh and now and then into the next.
 TEST_F(Navigation, AChaserSettingItsDestinationEveryStepFollowsAMovingTarget) {
