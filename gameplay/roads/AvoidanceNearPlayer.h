@@ -2,7 +2,8 @@
 // How finely a navigation agent steers round the others, by its distance from the player's
 // car. Within the distance it gets the navigation's finest search; beyond it, where it is
 // small on screen and near the fog, the coarse one, which still keeps it clear of people,
-// cars and walls. The finest search is most of what the pedestrians and the traffic cost.
+// cars and walls. The finest search costs several times the coarse one, in the steps an
+// agent has another in its way.
 #include "platform/navigation/NavMeshAgent.h"
 
 namespace Nubra {

@@ -13,8 +13,9 @@ class NavScene;
 class NavMeshAgent : public Component {
  public:
   // How finely the agent searches for a velocity that keeps it clear of other agents and
-  // of the mesh's edges. The fine search costs several times the coarse one, so a crowd
-  // can keep it for the agents someone is looking at.
+  // of the mesh's edges, in the steps when another agent is in its way (else it does not
+  // search). The fine search costs several times the coarse one, so a crowd can keep it
+  // for the agents someone is looking at.
   enum class Avoidance { Low, High };
 
   NavMeshAgent();

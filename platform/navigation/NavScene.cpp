@@ -169,7 +169,7 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
-  p.updateFlags = kAllUpdates;  // Step picks the ones each agent needs for the frame
+  p.updateFlags = kAllUpdates;  // each crowd step picks the ones the agent needs
   p.obstacleAvoidanceType = a.avoidance() == NavMeshAgent::Avoidance::Low ? kLowAvoidance : kHighAvoidance;
   p.queryFilterType = static_cast<unsigned char>(filter);
   return p;
