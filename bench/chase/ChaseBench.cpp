@@ -31,6 +31,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsScene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Layers.h"
 #include "platform/runtime/Random.h"
@@ -202,9 +203,10 @@ struct BulletScene : Bench::BulletAlone {
 
 // Bullet alone holding the level's own bodies as the level holds them: each body the compound
 // of its colliders' shapes at their places, with its mass, asleep where it sleeps; every static
-// collider and trigger at its pose, the walkers' triggers walking. Each awake body is pushed to
-// and fro along its own axis as in the box scene above. The joints of lying ragdolls are left
-// out (their parts sleep), which makes this scene, if anything, cheaper than the level's.
+// collider and trigger at its pose, the walkers' triggers walking. Each awake body the level
+// keeps awake (a car) is pushed to and fro along its own axis as in the box scene above; one
+// free to sleep (a ragdoll's limb) settles from its speed as the level's do. The joints of lying ragdolls are
+// left out (their parts sleep), which makes this scene, if anything, cheaper than the level's.
 struct LevelInBullet : Bench::BulletAlone {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
@@ -282,9 +284,14 @@ struct LevelInBullet : Bench::BulletAlone {
         if (rb->isSleeping()) {
           ++sleeping;
           body->setActivationState(ISLAND_SLEEPING);
-        } else {
+        } else if (!rb->canSleep()) {
+          // Kept awake in the level (a car): kept awake and driven to and fro here.
           body->setActivationState(DISABLE_DEACTIVATION);
           moving.push_back(body.get());
+        } else {
+          // Free to sleep (a ragdoll's limb coming to rest): left to settle and fall asleep
+          // as the level's do, from the speed it has.
+          body->setLinearVelocity(B(rb->velocity()));
         }
       }
       objects.push_back(std::move(body));
@@ -390,15 +397,21 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   const double bulletMs = timeSteps(level);
   BulletScene boxes(bodies.awake, bodies.sleeping, bodies.fixed);
   const double boxesMs = timeSteps(boxes);
+  PhysicsScene& physics = PhysicsScene::For(chase.host.world());
+  const double bulletBefore = physics.bulletStepSeconds();
   const auto start = Clock::now();
   for (int i = 0; i < steps; ++i) chase.Step();
   const double frameMs = Ms(start) / steps;
+  // The level's own bodies as Bullet steps them inside these frames.
+  const double ownStepMs = (physics.bulletStepSeconds() - bulletBefore) * 1000.0 / steps;
   state.counters["frameMs"] = frameMs;
   state.counters["bulletMs"] = bulletMs;
   state.counters["ratioToBullet"] = bulletMs > 0 ? frameMs / bulletMs : 0.0;
   state.counters["bulletBodies"] = level.bodies;
   state.counters["bulletTriggers"] = level.triggers;
   state.counters["bulletWalkers"] = double(level.walkers.size());
+  state.counters["ownStepMs"] = ownStepMs;
+  state.counters["ratioToOwnStep"] = ownStepMs > 0 ? frameMs / ownStepMs : 0.0;
   state.counters["boxesMs"] = boxesMs;
   state.counters["ratioToBoxes"] = boxesMs > 0 ? frameMs / boxesMs : 0.0;
   state.counters["boxesOnGround"] = boxes.OnGround();

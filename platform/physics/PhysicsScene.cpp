@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Joint.h"
@@ -483,7 +484,9 @@ void PhysicsScene::Simulate(float dt) {
     b->m_torque = b->m_torqueAccel = b->m_angularImpulse = b->m_angularVelocityChange = Vector3::zero();
   }
 
+  const auto stepStart = std::chrono::steady_clock::now();
   m_impl->world.stepSimulation(dt, 0, dt);
+  m_bulletStepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
 
   for (RigidBody* b : m_bodies) {
     if (!b->m_inWorld) continue;

@@ -60,6 +60,9 @@ class PhysicsScene final : public WorldSubsystem {
   size_t jointCount() const { return m_joints.size(); }
   // Bodies in the simulation that are asleep (at rest: no cost until something wakes them).
   size_t sleepingBodyCount() const;
+  // Time spent inside Bullet's own step since the scene began, for profiling: what the
+  // engine adds around it is the rest of a physics step.
+  double bulletStepSeconds() const { return m_bulletStepSeconds; }
   LayerCollisionMatrix& layers() { return m_layers; }
   const LayerCollisionMatrix& layers() const { return m_layers; }
 
@@ -82,6 +85,7 @@ class PhysicsScene final : public WorldSubsystem {
   void DispatchContacts();
 
   World& m_world;
+  double m_bulletStepSeconds = 0;
   LayerCollisionMatrix m_layers;  // before m_impl, which reads it
   std::unique_ptr<Impl> m_impl;
   ScopedSubscription m_simulate, m_frameBegin, m_drawPoses;
