@@ -6,31 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "gameplay/flow/GameManager.h"
-#include "gameplay/flow/Level.h"
-#include "platform/host/Host.h"
-#include "platform/io/Paths.h"
+#include "bench/support/GameHost.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
-#include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
-#include "platform/runtime/World.h"
-#include "platform/templates/TemplateLibrary.h"
-#include "tools/modules/AllModules.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Platform;
-using namespace Nubra;
-using Clock = std::chrono::steady_clock;
-
-constexpr float kDt = 1.0f / 60.0f;
+using Bench::kFrameStep;
 
 // The first level's city behind its start camera, and the renderers of one building.
 struct Street {
@@ -38,16 +26,9 @@ struct Street {
   std::vector<MeshRenderer*> building;
 
   Street() {
-    RegisterAllModules(host);
-    fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
-    Paths::SetDataPath(data);
-    host.LoadLayersAndTemplates(data);
-    host.world().MakeCurrent();
-    host.world().clock().fixedDeltaTime = kDt;
-    Random::InitState(11);
-    host.templates().Instantiate("gameplay/game");
+    Bench::StartGame(host, 11);
     host.templates().Instantiate("levels/level_02");
-    for (int i = 0; i < 60; ++i) host.world().Step(kDt);
+    for (int i = 0; i < 60; ++i) host.world().Step(kFrameStep);
     for (MeshRenderer* r : MeshRenderer::all())
       if (r->m_static && r->sceneObject().name().find("Building") != std::string::npos) {
         SceneObject& o = r->sceneObject();
@@ -84,10 +65,10 @@ void Run(benchmark::State& state, Toggle toggle) {
       for (MeshRenderer* m : street.building) toggle(*m, hidden);
       ++toggles;
     }
-    auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     r->RenderFrame(world, 720, 1280);
     r->Finish();
-    toggledMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    toggledMs += Bench::MsSince(start);
   }
   state.counters["frameMs"] = toggledMs / double(state.iterations());
   state.counters["drawCalls"] = r->stats().drawCalls;

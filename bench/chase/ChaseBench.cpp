@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BulletAlone.h"
+#include "bench/support/GameHost.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/crowd/CrowdManager.h"
 #include "gameplay/damage/PlaySettings.h"
@@ -24,9 +24,6 @@
 #include "gameplay/police/CopsCarManager.h"
 #include "gameplay/police/Helicopter.h"
 #include "gameplay/roads/AgentFollower.h"
-#include "platform/host/Host.h"
-#include "platform/io/AtomicFile.h"
-#include "platform/io/Paths.h"
 #include "platform/math/Quaternion.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
@@ -34,23 +31,18 @@
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Layers.h"
-#include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "platform/templates/TemplateLibrary.h"
-#include "tools/modules/AllModules.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Platform;
 using namespace Nubra;
+using Bench::kFrameStep;
+using Bench::MsSince;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr float kLane = -36.5f;
-
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 long ResidentKb() {
   std::ifstream in("/proc/self/status");
@@ -71,10 +63,6 @@ struct Chase {
   int frame = 0;
 
   Chase() {
-    RegisterAllModules(host);
-    fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
-    Paths::SetDataPath(data);
-    host.LoadLayersAndTemplates(data);
     // Without the application root the catalogue's pedestrians and police models stand in.
     auto& t = PlaySettings::DefaultTemplates();
     for (const char* id : {"crowd/walker_red", "crowd/walker_yellow", "crowd/walker_blue", "crowd/walker_green"})
@@ -82,14 +70,10 @@ struct Chase {
     for (const char* id : {"police/police_model_patrol", "police/police_model_interceptor", "police/police_model_suv",
                            "police/police_model_swat"})
       t.copsSkins.push_back(TemplateRef{id});
-    World& world = host.world();
-    world.MakeCurrent();
-    world.clock().fixedDeltaTime = kDt;
     // The play is chaotic (who dies decides how many ragdolls are awake), so a change is
     // best judged over several seeds: NUBRA_CHASE_SEED picks another one.
     const char* seed = std::getenv("NUBRA_CHASE_SEED");
-    Random::InitState(seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : 11u);
-    host.templates().Instantiate("gameplay/game");
+    Bench::StartGame(host, seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : 11u);
     SceneObject* o = host.templates().Instantiate("levels/level_01");
     level = o->GetComponent<Level>();
     car = level->player.get();
@@ -116,7 +100,7 @@ struct Chase {
       // The car holds its lane; a helicopter pass every ten seconds.
       car->transform().SetPosition({x, 0.6f, kLane});
       if (helicopter && ++frame % 600 == 0) helicopter->Play();
-      host.world().Step(kDt);
+      host.world().Step(kFrameStep);
     }
   }
   // The level's bodies as Bullet holds them: moving, asleep (a ragdoll at rest), and fixed.
@@ -136,6 +120,18 @@ struct Chase {
   }
 };
 
+// The push of the Bullet scenes' moving bodies along their own axis, as an acceleration, and
+// its direction at a step: it turns round every two seconds (the first turn after one), so a
+// body runs back and forth over 15 m at up to 15 m/s like a car in the streets and stays on
+// the ground and in contact with it for the whole window. A push that never turned ran the
+// bodies off the ground within 300 steps, and Bullet then stepped free-falling boxes that
+// touch nothing.
+constexpr float kPush = 15.0f;
+float PushDirection(int step) {
+  constexpr int kTurn = 120;
+  return ((step + kTurn / 2) / kTurn) % 2 == 0 ? 1.0f : -1.0f;
+}
+
 // Bullet alone with as many car-sized boxes and static boxes as the level holds bodies and
 // static colliders: a floor under the level's own shapes. The level's sleeping bodies sleep
 // here too, as a lying ragdoll costs the level little.
@@ -143,6 +139,7 @@ struct BulletScene : Bench::BulletAlone {
   btBoxShape ground{btVector3(120, 0.5f, 120)};
   btBoxShape block{btVector3(2, 3, 2)};
   btBoxShape body{btVector3(0.8f, 0.4f, 1.7f)};
+  static constexpr float kBodyMass = 100;
   std::vector<std::unique_ptr<btRigidBody>> objects;
   std::vector<btRigidBody*> moving;
 
@@ -160,27 +157,21 @@ struct BulletScene : Bench::BulletAlone {
     Add(&ground, 0, {0, -0.5f, 0});
     for (int i = 1; i < staticColliders; ++i) Add(&block, 0, {float(i % 40) * 6 - 120, 3, float(i / 40) * 6 - 120});
     for (int i = 0; i < dynamicBodies; ++i) {
-      btRigidBody* b = Add(&body, 100, {float(i % 8) * 5 - 20, 0.6f, float(i / 8) * 7 - 20});
+      btRigidBody* b = Add(&body, kBodyMass, {float(i % 8) * 5 - 20, 0.6f, float(i / 8) * 7 - 20});
       b->setActivationState(DISABLE_DEACTIVATION);
       moving.push_back(b);
     }
     for (int i = 0; i < sleepingBodies; ++i)
-      Add(&body, 100, {float(i % 20) * 5 - 50, 0.4f, -30 - float(i / 20) * 5})->setActivationState(ISLAND_SLEEPING);
+      Add(&body, kBodyMass, {float(i % 20) * 5 - 50, 0.4f, -30 - float(i / 20) * 5})
+          ->setActivationState(ISLAND_SLEEPING);
   }
   ~BulletScene() {
     for (auto& o : objects) world.removeRigidBody(o.get());
   }
-  // Each body is pushed along its own axis, the push turning round every two seconds
-  // (the first turn after one), so it runs back and forth over 15 m at up to 15 m/s like a
-  // car in the streets, and stays on the ground and in contact with it for the whole window.
-  // A push that never turned ran the bodies off the ground within 300 steps, and Bullet
-  // then stepped free-falling boxes that touch nothing.
   void Step() {
-    constexpr int kTurn = 120;
-    const float push = ((step + kTurn / 2) / kTurn) % 2 == 0 ? 1500.0f : -1500.0f;
-    ++step;
+    const float push = PushDirection(step++) * kPush * kBodyMass;
     for (btRigidBody* b : moving) b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, push));
-    world.stepSimulation(kDt, 0, kDt);
+    world.stepSimulation(kFrameStep, 0, kFrameStep);
   }
   // The pushed bodies still resting on the ground (their centre within a metre of it).
   int OnGround() const {
@@ -205,15 +196,16 @@ struct BulletScene : Bench::BulletAlone {
 // of its colliders' shapes at their places, with its mass, asleep where it sleeps; every static
 // collider and trigger at its pose, the walkers' triggers walking. Each awake body the level
 // keeps awake (a car) is pushed to and fro along its own axis as in the box scene above; one
-// free to sleep (a ragdoll's limb) settles from its speed as the level's do. The joints of lying ragdolls are
-// left out (their parts sleep), which makes this scene, if anything, cheaper than the level's.
+// free to sleep (a ragdoll's limb) settles from its speed as the level's do. The joints of
+// lying ragdolls are left out (their parts sleep), which makes this scene, if anything,
+// cheaper than the level's.
 struct LevelInBullet : Bench::BulletAlone {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<btRigidBody*> moving;
   std::vector<btCollisionObject*> walkers;
   std::vector<const RigidBody*> owners;  // by the number each body's objects carry
-  int bodies = 0, sleeping = 0, fixed = 0, triggers = 0, skipped = 0;
+  int bodies = 0, triggers = 0;
   int step = 0;
 
   // The level's rule for which pairs are tested at all: layers that meet, never two still
@@ -233,15 +225,19 @@ struct LevelInBullet : Bench::BulletAlone {
   } pairs;
 
   static btVector3 B(Vector3 v) { return {v.x, v.y, v.z}; }
-  static btTransform PoseOf(const Collider& c) {
-    const Transform& t = c.transform();
+  // The transform's world rotation at a world point of it.
+  static btTransform PoseAt(const Transform& t, Vector3 point) {
     const Quaternion q = t.rotation();
-    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), B(t.TransformPoint(c.center())));
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), B(point));
   }
-  // The shape the level built for this collider, from the same fields and scale.
+  static btTransform PoseOf(const Collider& c) {
+    return PoseAt(c.transform(), c.transform().TransformPoint(c.center()));
+  }
+  // The shape the level built for this collider, from the same fields and scale; none for a
+  // mesh (the level holds no mesh colliders).
   btCollisionShape* ShapeOf(Collider& c) {
     std::unique_ptr<btCollisionShape> shape = c.ShapeCopy();
-    if (!shape) return ++skipped, nullptr;  // the level holds no mesh colliders
+    if (!shape) return nullptr;
     shapes.push_back(std::move(shape));
     return shapes.back().get();
   }
@@ -256,9 +252,7 @@ struct LevelInBullet : Bench::BulletAlone {
       if (!rb->enabled()) continue;
       std::vector<Collider*> parts;
       rb->sceneObject().GetComponentsInChildren(parts);
-      const Transform& t = rb->transform();
-      const Quaternion q = t.rotation();
-      const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), B(t.position()));
+      const btTransform pose = PoseAt(rb->transform(), rb->transform().position());
       auto compound = std::make_unique<btCompoundShape>(true, int(parts.size()));
       for (Collider* c : parts)
         if (c->enabled() && !c->isTrigger() && c->attachedRigidBody() == rb)
@@ -282,7 +276,6 @@ struct LevelInBullet : Bench::BulletAlone {
       if (!rb->isKinematic()) {
         ++bodies;
         if (rb->isSleeping()) {
-          ++sleeping;
           body->setActivationState(ISLAND_SLEEPING);
         } else if (!rb->canSleep()) {
           // Kept awake in the level (a car): kept awake and driven to and fro here.
@@ -313,10 +306,7 @@ struct LevelInBullet : Bench::BulletAlone {
       // As the level makes them: a collider on no body is static geometry even when it walks
       // (its bounds are refreshed when it moves); a trigger on a body follows it.
       int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-      if (c->isTrigger())
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE, ++triggers;
-      else
-        ++fixed;
+      if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE, ++triggers;
       o->setCollisionFlags(flags);
       o->setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
       world.addCollisionObject(o.get());
@@ -330,18 +320,16 @@ struct LevelInBullet : Bench::BulletAlone {
   // The same push as the box scene's, scaled by each body's mass; the walkers stroll to and
   // fro along their facing at a walking pace, their bounds refreshed as the level does.
   void Step() {
-    constexpr int kTurn = 120;
-    const float sign = ((step + kTurn / 2) / kTurn) % 2 == 0 ? 1.0f : -1.0f;
-    ++step;
+    const float sign = PushDirection(step++);
     for (btRigidBody* b : moving)
-      b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, sign * 15.0f / b->getInvMass()));
+      b->applyCentralForce(b->getWorldTransform().getBasis() * btVector3(0, 0, sign * kPush / b->getInvMass()));
     for (btCollisionObject* w : walkers) {
       btTransform pose = w->getWorldTransform();
-      pose.setOrigin(pose.getOrigin() + pose.getBasis() * btVector3(0, 0, sign * 1.5f * kDt));
+      pose.setOrigin(pose.getOrigin() + pose.getBasis() * btVector3(0, 0, sign * 1.5f * kFrameStep));
       w->setWorldTransform(pose);
       world.updateSingleAabb(w);
     }
-    world.stepSimulation(kDt, 0, kDt);
+    world.stepSimulation(kFrameStep, 0, kFrameStep);
   }
 };
 
@@ -391,7 +379,7 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) scene.Step();
     const auto start = Clock::now();
     for (int i = 0; i < steps; ++i) scene.Step();
-    return Ms(start) / steps;
+    return MsSince(start) / steps;
   };
   LevelInBullet level(chase.host.world());
   const double bulletMs = timeSteps(level);
@@ -401,7 +389,7 @@ void BM_ChaseLevelFrame(benchmark::State& state) {
   const double bulletBefore = physics.bulletStepSeconds();
   const auto start = Clock::now();
   for (int i = 0; i < steps; ++i) chase.Step();
-  const double frameMs = Ms(start) / steps;
+  const double frameMs = MsSince(start) / steps;
   // The level's own bodies as Bullet steps them inside these frames.
   const double ownStepMs = (physics.bulletStepSeconds() - bulletBefore) * 1000.0 / steps;
   state.counters["frameMs"] = frameMs;

@@ -9,39 +9,31 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GameHost.h"
 #include "gameplay/car/SphereCarController.h"
 #include "gameplay/chunks/ChunkManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/flow/Level.h"
 #include "gameplay/roads/CarManager.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/host/Host.h"
-#include "platform/io/AtomicFile.h"
-#include "platform/io/Paths.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Layers.h"
-#include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "platform/templates/TemplateLibrary.h"
-#include "tools/modules/AllModules.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Platform;
 using namespace Nubra;
 using Clock = std::chrono::steady_clock;
-
-constexpr float kDt = 1.0f / 60.0f;
+using Bench::kFrameStep;
 constexpr float kLane = -36.5f;
 
 // The game's systems and the first level, played, with `radius` chunks on each side.
@@ -53,15 +45,7 @@ struct City {
   float x = 0;
 
   explicit City(int radius, int warmCrossings = 40) {
-    RegisterAllModules(host);
-    fs::path data = fs::path(NUBRA_SOURCE_DIR) / "data";
-    Paths::SetDataPath(data);
-    host.LoadLayersAndTemplates(data);
-    World& world = host.world();
-    world.MakeCurrent();
-    world.clock().fixedDeltaTime = kDt;
-    Random::InitState(11);
-    host.templates().Instantiate("gameplay/game");
+    Bench::StartGame(host, 11);
     SceneObject* o = host.templates().Instantiate("levels/level_02");
     level = o->GetComponent<Level>();
     chunks = level->chunkManager.get();
@@ -83,7 +67,7 @@ struct City {
     return out;
   }
   void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) host.world().Step(kDt);
+    for (int i = 0; i < frames; ++i) host.world().Step(kFrameStep);
   }
   // Puts the car in the next cell east and runs the frame that notices it.
   void Cross() {
@@ -106,7 +90,7 @@ double BakeEnteringMs(City& city) {
       NavMesh::BakeTile(c->sceneObject());
       ++baked;
     }
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  double ms = Bench::MsSince(start);
   benchmark::DoNotOptimize(baked);
   return ms;
 }
@@ -120,7 +104,7 @@ void BM_CellCrossing(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     city.Cross();
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double ms = Bench::MsSince(start);
     state.SetIterationTime(ms / 1000.0);
     crossingMs += ms;
     ++crossings;
@@ -129,7 +113,7 @@ void BM_CellCrossing(benchmark::State& state) {
     state.PauseTiming();
     auto t1 = Clock::now();
     city.Step(1);
-    nextMs += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    nextMs += Bench::MsSince(t1);
     city.Step(2);
     state.ResumeTiming();
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "gameplay/flow/GameManager.h"
-#include "gameplay/roads/ViewFrustum.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
@@ -61,8 +60,7 @@ bool SpawnPoint::IsVisible() const {
 
 bool SpawnPoint::IsVisibleFrom(const Camera& camera) const {
   const Vector3 p = transform().position();
-  if (!m_frustum) m_frustum = &world().Subsystem<ViewFrustum>();
-  for (const Plane& plane : m_frustum->PlanesOf(camera)) {
+  for (const Plane& plane : camera.frustumPlanes()) {
     if (plane.GetDistanceToPoint(p) >= 0.0f) continue;
     // Behind this plane: visible only when a part of the mesh reaches in front of it.
     if (m_vertices.empty()) return false;

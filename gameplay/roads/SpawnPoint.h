@@ -16,7 +16,6 @@ class Camera;
 
 namespace Nubra {
 
-class ViewFrustum;
 class Waypoint;
 
 enum class E_SpawnPointType { BasicCar = 0, PoliceCar = 1 };
@@ -56,7 +55,6 @@ class SpawnPoint : public Platform::Component {
   // transforming the local ones gives, and the sphere around them settles most planes alone.
   void RefreshWorldMesh() const;
 
-  mutable ViewFrustum* m_frustum = nullptr;  // the world's, which outlives its components
   std::array<Platform::Collider*, 1> m_colliders{};
   std::vector<Platform::Vector3> m_vertices;
   Platform::Vector3 m_localCenter;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/animation/Animator.h"
+#include "platform/math/SameBits.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 
@@ -48,20 +48,22 @@ Quaternion PitchRotation(float degrees) {
   return Quaternion{0, 0.0f, 0, 1.0f} * qx * Quaternion{0, 0, 0.0f, 1.0f};
 }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 }  // namespace
 
-void ProceduralGait::Swing(int limb, float degrees) {
-  SceneObject* part = m_rest[limb].part.get();
-  if (!part) return;
-  Transform& t = part->transform();
-  Written& w = m_written[limb];
-  if (w.valid && SameBits(w.degrees, degrees) && SameBits(w.rotation, t.localRotation())) return;
-  t.SetLocalRotation(m_rest[limb].rotation * PitchRotation(degrees));
+void ProceduralGait::Place(int part, Vector3 position, float degrees) {
+  SceneObject* o = m_rest[part].part.get();
+  if (!o) return;
+  Transform& t = o->transform();
+  Written& w = m_written[part];
+  if (w.valid && SameBits(w.degrees, degrees) && SameBits(w.position, position) &&
+      SameBits(w.position, t.localPosition()) && SameBits(w.rotation, t.localRotation()))
+    return;
+  t.SetLocalPositionAndRotation(position, m_rest[part].rotation * PitchRotation(degrees));
   w = {true, degrees, t.localPosition(), t.localRotation()};
+}
+
+void ProceduralGait::Swing(int limb, float degrees) {
+  if (SceneObject* o = m_rest[limb].part.get()) Place(limb, o->transform().localPosition(), degrees);
 }
 
 void ProceduralGait::OnFrame() {
@@ -79,19 +81,8 @@ void ProceduralGait::OnFrame() {
   Swing(4, -pose->stride * s * amount);
   Swing(1, -pose->armSwing * s * amount - pose->armRaise);
   Swing(2, pose->armSwing * s * amount - pose->armRaise);
-  if (SceneObject* body = m_body.get()) {
-    const Rest& r = m_rest[0];
-    Transform& t = body->transform();
-    Written& w = m_written[0];
-    const float bob = std::fabs(std::cos(m_phase)) * pose->bounce * amount;
-    const Vector3 at = r.position + Vector3{0, bob, 0};
-    const float lean = pose->lean * amount;
-    if (!w.valid || !SameBits(w.degrees, lean) || !SameBits(w.position, at) ||
-        !SameBits(w.position, t.localPosition()) || !SameBits(w.rotation, t.localRotation())) {
-      t.SetLocalPositionAndRotation(at, r.rotation * PitchRotation(lean));
-      w = {true, lean, t.localPosition(), t.localRotation()};
-    }
-  }
+  const float bob = std::fabs(std::cos(m_phase)) * pose->bounce * amount;
+  Place(0, m_rest[0].position + Vector3{0, bob, 0}, pose->lean * amount);
 }
 
 // The animator is a sibling component: stop listening before it goes.

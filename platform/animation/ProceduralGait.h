@@ -50,9 +50,8 @@ class ProceduralGait : public Component {
     Vector3 position;
     Quaternion rotation;
   };
-  // The last swing written to a part and the local rotation it left: a figure standing still
-  // writes the same swings frame after frame, and those are skipped while the part still
-  // holds them.
+  // The last pose written to a part and what it left there: a figure standing still asks for
+  // the same poses frame after frame, and those are skipped while the part still holds them.
   struct Written {
     bool valid = false;
     float degrees = 0.0f;
@@ -60,6 +59,10 @@ class ProceduralGait : public Component {
     Quaternion rotation;
   };
   const GaitPose* PoseFor(const std::string& state) const;
+  // Poses a part at `position`, turned by `degrees` about its pitch axis from its rest,
+  // unless it still holds exactly what the last call wrote for the same pose.
+  void Place(int part, Vector3 position, float degrees);
+  // A limb turned where it stands.
   void Swing(int limb, float degrees);
   Ref<Animator> m_animator;
   Rest m_rest[5];

@@ -31,6 +31,17 @@ std::array<Plane, 6> Camera::CalculateFrustumPlanes() const {
   return CalculateFrustumPlanes(projectionMatrix() * worldToCameraMatrix());
 }
 
+const std::array<Plane, 6>& Camera::frustumPlanes() const {
+  const Transform& t = transform();
+  const Lens lens{t.position(), t.rotation(), m_fieldOfView, aspect(), m_nearClip, m_farClip};
+  if (!m_planesValid || !(lens == m_planesLens)) {
+    m_planes = CalculateFrustumPlanes();
+    m_planesLens = lens;
+    m_planesValid = true;
+  }
+  return m_planes;
+}
+
 std::array<Plane, 6> Camera::CalculateFrustumPlanes(const Matrix4x4& m) {
   // Gribb/Hartmann: each plane is the last row plus or minus one of the others.
   Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);

@@ -8,6 +8,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/runtime/Component.h"
@@ -98,6 +99,9 @@ class Camera : public Component {
   // Left, right, bottom, top, near, far; normals point inside the frustum.
   std::array<Plane, 6> CalculateFrustumPlanes() const;
   static std::array<Plane, 6> CalculateFrustumPlanes(const Matrix4x4& worldToClip);
+  // CalculateFrustumPlanes()'s answer, worked out again only when the camera's pose or lens
+  // has changed since it was last asked: every spawn point of the city asks each frame.
+  const std::array<Plane, 6>& frustumPlanes() const;
   // Pixels from the bottom-left corner; z = distance in front of the camera (negative behind).
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 WorldToViewportPoint(Vector3 world) const;
@@ -115,8 +119,18 @@ class Camera : public Component {
   void OnDisable() override;
 
  private:
+  // What the planes depend on: equal values give equal planes.
+  struct Lens {
+    Vector3 position;
+    Quaternion rotation;
+    float fieldOfView = 0, aspect = 0, nearClip = 0, farClip = 0;
+    bool operator==(const Lens&) const = default;
+  };
   int m_pixelWidth = 720;
   int m_pixelHeight = 1280;
+  mutable bool m_planesValid = false;
+  mutable Lens m_planesLens;
+  mutable std::array<Plane, 6> m_planes{};
   std::vector<ImageEffect*> m_effects;
   static inline std::vector<Camera*> s_cameras;
 };

@@ -43,10 +43,7 @@ void Collider::ShapeChanged() {
   if (m_scene) m_scene->ColliderChanged(*this);
 }
 
-std::unique_ptr<btCollisionShape> Collider::ShapeCopy() {
-  if (dynamic_cast<MeshCollider*>(this)) return nullptr;
-  return MakeShape(AbsScale(transform()));
-}
+std::unique_ptr<btCollisionShape> Collider::ShapeCopy() { return MakeShape(AbsScale(transform())); }
 
 const std::string& Collider::tag() const { return sceneObject().tag(); }
 bool Collider::CompareTag(std::string_view tag) const { return sceneObject().CompareTag(tag); }
@@ -73,6 +70,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 s) {
 }
 
 MeshCollider::MeshCollider() = default;
+std::unique_ptr<btCollisionShape> MeshCollider::ShapeCopy() { return nullptr; }
 MeshCollider::~MeshCollider() {
   // The shape refers to the mesh: let the base drop the shape first.
   if (auto* s = PhysicsScene::Find(world())) s->RemoveCollider(*this);

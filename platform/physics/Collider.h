@@ -42,7 +42,7 @@ class Collider : public Component {
   // A new shape as this collider's would be built now (its fields at its object's scale), for
   // a Bullet scene beside ours such as a benchmark's reference; none for a mesh, whose shape
   // refers to the triangles the collider keeps.
-  std::unique_ptr<btCollisionShape> ShapeCopy();
+  virtual std::unique_ptr<btCollisionShape> ShapeCopy();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -104,6 +104,8 @@ class MeshCollider final : public Collider {
   bool m_convex = false;
   std::vector<Vector3> m_vertices;
   std::vector<int> m_triangles;
+
+  std::unique_ptr<btCollisionShape> ShapeCopy() override;  // none: see the base
 
  protected:
   std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;

@@ -61,7 +61,10 @@ struct RayWalk : btBroadphaseRayCallback {
         to(to),
         result(result),
         fromPose(btMatrix3x3::getIdentity(), from),
-        toPose(btMatrix3x3::getIdentity(), to) {
+        toPose(btMatrix3x3::getIdentity(), to) {}
+
+  // What the broadphase's walk along the ray reads; the walk of a short ray's box does not.
+  void PrepareTreeWalk() {
     const btVector3 d = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
@@ -144,6 +147,7 @@ struct LeafWalk : btDbvt::ICollide {
 void CastRay(PhysicsScene::Impl& impl, RayCallback& cb) {
   RayWalk walk(cb.from, cb.to, cb);
   if ((cb.to - cb.from).length2() > kShortRay * kShortRay) {
+    walk.PrepareTreeWalk();
     impl.broadphase.rayTest(cb.from, cb.to, walk);
     return;
   }

@@ -64,7 +64,7 @@ void NullRenderer::RenderFrame(World& world, int width, int height) {
       cam->SetPixelSize(cam->m_targetWidth, cam->m_targetHeight);
       ++m_stats.textureTargets;
     }
-    auto planes = cam->CalculateFrustumPlanes();
+    const auto& planes = cam->frustumPlanes();
     for (MeshRenderer* r : MeshRenderer::all()) {
       if (!CameraFilms(*cam, *r)) continue;
       Vector3 p = r->transform().position();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <utility>
 
+#include "platform/math/SameBits.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Transform.h"
 #include "platform/runtime/World.h"
@@ -295,10 +295,6 @@ float TweenManager::EaseOf(const Slot& s, float t) const {
   if (s.useCurve) return s.curve.EvaluateNormalized(t);
   return Easing::Evaluate(s.ease, t, s.easeParams);
 }
-
-namespace {
-bool SameBits(const Value4& a, const Value4& b) { return std::memcmp(a.v, b.v, sizeof a.v) == 0; }
-}  // namespace
 
 // The start of loop `cycle` is the end plus the change added once per loop before it, summed
 // in that order so every loop lands where summing from the first would. The sum so far is

@@ -67,6 +67,29 @@ TEST_F(CameraTest, PlanesFollowTheCameraPose) {
   EXPECT_TRUE(ahead);
 }
 
+// The kept planes are worked out again after any change of the pose or the lens.
+TEST_F(CameraTest, KeptPlanesFollowEveryChangeOfPoseAndLens) {
+  auto same = [&] {
+    const auto& kept = camera->frustumPlanes();
+    const auto fresh = camera->CalculateFrustumPlanes();
+    for (int i = 0; i < 6; ++i)
+      if (!(kept[i].normal == fresh[i].normal) || kept[i].distance != fresh[i].distance) return false;
+    return true;
+  };
+  EXPECT_TRUE(same());
+  object->transform().SetPosition({4, 1, 2});
+  EXPECT_TRUE(same()) << "moved";
+  object->transform().SetRotation(Quaternion::Euler(10, 40, 0));
+  EXPECT_TRUE(same()) << "turned";
+  camera->SetFieldOfView(75);
+  EXPECT_TRUE(same()) << "wider";
+  camera->SetPixelSize(300, 600);
+  EXPECT_TRUE(same()) << "another aspect";
+  camera->m_nearClip = 1.0f;
+  camera->m_farClip = 40.0f;
+  EXPECT_TRUE(same()) << "other clip distances";
+}
+
 TEST_F(CameraTest, WorldToScreenMapsTheViewToPixelsFromTheBottomLeft) {
   object->transform().SetPosition({0, 1, 0});
   float tanHalf = std::tan(30.0f * Math::Deg2Rad);
