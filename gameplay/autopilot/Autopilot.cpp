@@ -260,9 +260,7 @@ bool Autopilot::Wet(Vector3 from, Vector3 dir) const {
     int n = Physics::OverlapSphereNonAlloc(from + dir * along, 2.5f, found, 4, LayerMask::Everything(),
                                            QueryTriggers::Collide);
     for (int i = 0; i < n; ++i)
-      if (found[i]->sceneObject().layer() >= 0 &&
-          ((m_waterLayers.value >> uint32_t(found[i]->sceneObject().layer())) & 1u ||
-           found[i]->sceneObject().tag() == "Water"))
+      if (m_waterLayers.Contains(found[i]->sceneObject().layer()) || found[i]->sceneObject().tag() == "Water")
         return true;
   }
   return false;

@@ -90,9 +90,7 @@ void HideObstructingObjects::Obstruct(Collider& collider) {
   if (box && parent) {
     Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
     for (int i = 0; i < 8; ++i) {
-      Vector3 corner{(i & 1 ? 0.5f : -0.5f) * box->m_size.x, (i & 2 ? 0.5f : -0.5f) * box->m_size.y,
-                     (i & 4 ? 0.5f : -0.5f) * box->m_size.z};
-      Vector3 w = object.transform().TransformPoint(box->center() + corner);
+      Vector3 w = object.transform().TransformPoint(BoxCorner(box->center(), box->m_size, i));
       mn = Vector3::Min(mn, w);
       mx = Vector3::Max(mx, w);
     }

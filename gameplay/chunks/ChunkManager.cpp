@@ -184,8 +184,7 @@ Chunk* ChunkManager::GenerateChunk(ChunkCell cell) {
   const Quaternion turn = Quaternion::Euler(0, float(yaw), 0);
   Chunk* c = Unpark(id);
   if (c) {
-    c->transform().SetPosition(centre);
-    c->transform().SetRotation(turn);
+    c->transform().SetPositionAndRotation(centre, turn);
     c->sceneObject().SetActive(true);
     c->PrepareReuse();
   } else {

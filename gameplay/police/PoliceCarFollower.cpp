@@ -176,10 +176,7 @@ void PoliceCarFollower::ResetToNewSpawnPoint(SpawnPoint& spawner) {
       m_carMesh = model->carShape;
       if (SceneObject* shape = m_carMesh.get())
         if (BoxCollider* box = shape->GetComponent<BoxCollider>())
-          for (int i = 0; i < 8; ++i)
-            m_vertices.push_back(box->center() + Vector3{(i & 1 ? 0.5f : -0.5f) * box->m_size.x,
-                                                         (i & 2 ? 0.5f : -0.5f) * box->m_size.y,
-                                                         (i & 4 ? 0.5f : -0.5f) * box->m_size.z});
+          for (int i = 0; i < 8; ++i) m_vertices.push_back(BoxCorner(box->center(), box->m_size, i));
     }
     car->canMove = true;
   }

@@ -100,4 +100,10 @@ struct Vector3 {
 
 constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
+// Corner `i` of the box of `size` around `center`: bit 0 of `i` picks +x, bit 1 +y, bit 2 +z.
+constexpr Vector3 BoxCorner(Vector3 center, Vector3 size, int i) {
+  return center +
+         Vector3{(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y, (i & 4 ? 0.5f : -0.5f) * size.z};
+}
+
 }  // namespace Platform

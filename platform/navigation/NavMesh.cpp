@@ -60,11 +60,7 @@ const std::vector<int>& BoxTris() {
 
 void AddBox(Geometry& g, const Transform& t, Vector3 center, Vector3 size, Vector3 origin, unsigned char area) {
   std::vector<Vector3> v(8);
-  for (int i = 0; i < 8; ++i) {
-    Vector3 local = center + Vector3{(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
-                                     (i & 4 ? 0.5f : -0.5f) * size.z};
-    v[size_t(i)] = t.TransformPoint(local) - origin;
-  }
+  for (int i = 0; i < 8; ++i) v[size_t(i)] = t.TransformPoint(BoxCorner(center, size, i)) - origin;
   g.Add(v, BoxTris(), area);
 }
 
